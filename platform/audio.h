@@ -1,0 +1,33 @@
+// Music and effects. One MIDI music at a time, and WAV effects on one channel of their own.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace zv {
+
+class Audio {
+  public:
+    virtual ~Audio() = default;
+
+    // Stops the music and closes it.
+    virtual void CloseAll() = 0;
+    // Opens a MIDI file; false, silently, when it is missing or unreadable.
+    virtual bool OpenMusic(const std::string& path) = 0;
+    // Plays the opened music once from its beginning; false when none is open.
+    virtual bool PlayMusic() = 0;
+    // Plays a WAV file, stopping any effect that still sounds. With `wait` it returns when
+    // the sound has ended. A missing file plays nothing.
+    virtual void PlayEffect(const std::string& path, bool wait) = 0;
+};
+
+// Sound through SDL_mixer and FluidSynth. When sound cannot be had it returns silent audio
+// that waits as long as the sounds would have lasted, and sets `whySilent`.
+std::unique_ptr<Audio> MakeSdlAudio(Backend& backend, std::string& whySilent);
+
+// No device: nothing sounds; a waiting effect lets the sound's length pass on the
+// backend's clock, so the game's timing stays the same.
+std::unique_ptr<Audio> MakeSilentAudio(Backend& backend);
+
+}  // namespace zv

@@ -1,0 +1,61 @@
+// What the game needs from the machine: a clock, waiting, keys, a joystick and a window to
+// show finished pictures in. One real backend on SDL2, one headless backend for tests and
+// runs without a screen.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/picture.h"
+
+namespace zv {
+
+enum class Key { Left, Right, Space };
+
+// One reading of the joystick: the X axis on 0..65535 (centre near 32767) and the number
+// of buttons held.
+struct JoyReading {
+    std::uint32_t x = 0;
+    std::uint32_t buttons = 0;
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    // The 32-bit millisecond clock; it wraps after 2^32 ms.
+    virtual std::uint32_t Ticks() = 0;
+    // Lets about `ms` milliseconds pass. The real backend sleeps a little less and the caller
+    // re-reads the clock; the headless backend moves its virtual clock by exactly `ms`.
+    virtual void Wait(std::uint32_t ms) = 0;
+    // A number to seed the random generator with when it is reseeded from the clock.
+    virtual std::uint64_t ClockSeed() = 0;
+
+    // The key's state at the moment of the call: the top bit is set while it is down.
+    virtual std::int16_t AsyncKeyState(Key key) = 0;
+
+    virtual int JoyCount() = 0;
+    // Reads joystick `id`; false when the read fails.
+    virtual bool JoyRead(int id, JoyReading& out) = 0;
+
+    // Handles the window system's pending events; true once the user asked to close.
+    virtual bool PollClose() = 0;
+    // Whether Present wants pictures at all; a headless run without screenshots does not.
+    virtual bool NeedsFrames() { return true; }
+    // Shows a finished 409 x 253 picture of the window.
+    virtual void Present(const Picture& frame) = 0;
+    virtual void SetCaption(const std::string& utf8) = 0;
+    virtual void SetIcon(const Picture& icon) = 0;
+    // Makes the window visible (it stays hidden while the game loads).
+    virtual void ShowWindow() = 0;
+};
+
+struct SdlOptions {
+    int scale = 0;  // 0: the largest whole scale that fits in half the desktop
+    std::uint32_t clockStart = 0;  // what the clock reads at start-up (to run through a wrap)
+};
+
+// Opens the real window (hidden until ShowWindow). Throws std::runtime_error on failure.
+std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options);
+
+}  // namespace zv

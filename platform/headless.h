@@ -1,0 +1,67 @@
+// A backend without a window: a virtual clock that moves only when the program waits, and
+// key and joystick states supplied by the test or the run.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace zv {
+
+class HeadlessBackend : public Backend {
+  public:
+    explicit HeadlessBackend(std::uint32_t clockStart = 0) : now_(clockStart) {}
+
+    std::uint32_t Ticks() override {
+        ++clockReads;
+        return now_;
+    }
+    void Wait(std::uint32_t ms) override;
+    std::uint64_t ClockSeed() override { return now_; }
+    std::int16_t AsyncKeyState(Key key) override;
+    int JoyCount() override { return joyCount; }
+    bool JoyRead(int id, JoyReading& out) override;
+    bool PollClose() override;
+    bool NeedsFrames() override { return keepFrames || static_cast<bool>(onPresent); }
+    void Present(const Picture& frame) override;
+    void SetCaption(const std::string& utf8) override { caption = utf8; }
+    void SetIcon(const Picture&) override {}
+    void ShowWindow() override { shown = true; }
+
+    // Moves the virtual clock without a wait (for tests).
+    void Advance(std::uint32_t ms) { now_ += ms; }
+    void SetClock(std::uint32_t ms) { now_ = ms; }
+
+    // Held keys, either fixed here or given by a function of the clock.
+    bool held[3] = {false, false, false};
+    std::function<bool(Key, std::uint32_t now)> keySource;
+
+    // The joystick: count, and a reading (or a failure) as a function of the clock.
+    int joyCount = 0;
+    std::function<bool(int id, JoyReading& out, std::uint32_t now)> joySource;
+
+    // Close request: set, or asked of a function at every pump.
+    bool closeRequested = false;
+    std::function<bool(std::uint32_t now)> closeSource;
+
+    // Called at every wait, before the clock moves (tests use it to act "during" a wait).
+    std::function<void(std::uint32_t now, std::uint32_t ms)> onWait;
+    // Keep the last picture shown in lastFrame.
+    bool keepFrames = false;
+    // Called with every picture shown.
+    std::function<void(const Picture&)> onPresent;
+
+    std::string caption;
+    bool shown = false;
+    Picture lastFrame;
+    std::uint64_t presents = 0;
+    std::uint64_t clockReads = 0;
+    std::uint64_t keyReads = 0;
+    std::uint64_t joyReads = 0;
+    std::uint64_t waitedMs = 0;
+
+  private:
+    std::uint32_t now_;
+};
+
+}  // namespace zv

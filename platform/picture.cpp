@@ -1,0 +1,60 @@
+#include "platform/picture.h"
+
+#include <SDL.h>
+
+namespace zv {
+
+Picture LoadPicture(const std::string& path) {
+    SDL_Surface* raw = SDL_LoadBMP(path.c_str());
+    if (raw == nullptr) {
+        throw AssetError("cannot load picture " + path + ": " + SDL_GetError());
+    }
+    Picture pic;
+    pic.width = raw->w;
+    pic.height = raw->h;
+    pic.bitsPerPixel = raw->format->BitsPerPixel;
+    if (raw->format->palette != nullptr) {
+        const SDL_Palette* pal = raw->format->palette;
+        for (int i = 0; i < pal->ncolors; ++i) {
+            pic.colourTable.push_back(Rgb(pal->colors[i].r, pal->colors[i].g, pal->colors[i].b));
+        }
+    }
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(raw);
+    if (rgb == nullptr) {
+        throw AssetError("cannot convert picture " + path + ": " + SDL_GetError());
+    }
+    pic.pixels.resize(static_cast<size_t>(pic.width) * pic.height);
+    SDL_LockSurface(rgb);
+    for (int y = 0; y < pic.height; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * rgb->pitch);
+        for (int x = 0; x < pic.width; ++x) {
+            pic.pixels[static_cast<size_t>(y) * pic.width + x] = row[x] & kColourBits;
+        }
+    }
+    SDL_UnlockSurface(rgb);
+    SDL_FreeSurface(rgb);
+    return pic;
+}
+
+bool SavePicture(const Picture& picture, const std::string& path) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGB888);
+    if (s == nullptr) return false;
+    SDL_LockSurface(s);
+    for (int y = 0; y < picture.height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                              static_cast<ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < picture.width; ++x) row[x] = picture.At(x, y);
+    }
+    SDL_UnlockSurface(s);
+    SDL_Surface* out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGR24, 0);
+    SDL_FreeSurface(s);
+    if (out == nullptr) return false;
+    const bool ok = SDL_SaveBMP(out, path.c_str()) == 0;
+    SDL_FreeSurface(out);
+    return ok;
+}
+
+}  // namespace zv

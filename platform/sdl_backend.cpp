@@ -1,0 +1,209 @@
+// The real backend: an SDL2 window presented through the renderer, the keyboard by
+// scancode, joystick 0, and SDL's millisecond clock.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/window.h"
+
+namespace zv {
+namespace {
+
+class SdlBackend : public Backend {
+  public:
+    explicit SdlBackend(const SdlOptions& options) {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+            throw std::runtime_error(std::string("cannot start the video system: ") +
+                                     SDL_GetError());
+        }
+        // A missing joystick subsystem only means keyboard play.
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+        int scale = options.scale;
+        if (scale <= 0) {
+            SDL_Rect desk{0, 0, 0, 0};
+            scale = 1;
+            if (SDL_GetDisplayUsableBounds(0, &desk) == 0) {
+                while ((scale + 1) * kClientWidth <= desk.w / 2 &&
+                       (scale + 1) * kClientHeight <= desk.h / 2) {
+                    ++scale;
+                }
+            }
+        }
+        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kClientWidth * scale, kClientHeight * scale,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_ == nullptr) {
+            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ == nullptr) {
+            throw std::runtime_error(std::string("cannot draw into the window: ") +
+                                     SDL_GetError());
+        }
+        SDL_RenderSetLogicalSize(renderer_, kClientWidth, kClientHeight);
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, kClientWidth, kClientHeight);
+        if (texture_ == nullptr) {
+            throw std::runtime_error(std::string("cannot make the window's picture: ") +
+                                     SDL_GetError());
+        }
+        clockStart_ = options.clockStart;
+        start_ = Clock::now();
+    }
+
+    ~SdlBackend() override {
+        if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
+    }
+
+    std::uint32_t Ticks() override {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_);
+        return static_cast<std::uint32_t>(ms.count()) + clockStart_;
+    }
+
+    void Wait(std::uint32_t ms) override {
+        // Sleep until shortly before the millisecond that is `ms` ahead begins; the caller
+        // then spins on the clock for the last fraction, so frames still begin on time.
+        using std::chrono::microseconds;
+        const auto now = Clock::now();
+        const long long us = std::chrono::duration_cast<microseconds>(now - start_).count();
+        const long long boundary = (us / 1000 + ms) * 1000;
+        const long long sleep = boundary - us - 300;
+        if (sleep > 0) std::this_thread::sleep_for(microseconds(sleep));
+    }
+
+    std::uint64_t ClockSeed() override { return SDL_GetPerformanceCounter(); }
+
+    std::int16_t AsyncKeyState(Key key) override {
+        // Bring the keyboard state up to date without delivering anything to the game;
+        // the events that arrive are remembered for the next pump.
+        Drain();
+        const Uint8* state = SDL_GetKeyboardState(nullptr);
+        SDL_Scancode code = SDL_SCANCODE_SPACE;
+        if (key == Key::Left) code = SDL_SCANCODE_LEFT;
+        if (key == Key::Right) code = SDL_SCANCODE_RIGHT;
+        return state[code] ? static_cast<std::int16_t>(-32768) : static_cast<std::int16_t>(0);
+    }
+
+    int JoyCount() override {
+        if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return 0;
+        return std::max(0, SDL_NumJoysticks());
+    }
+
+    bool JoyRead(int id, JoyReading& out) override {
+        if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return false;
+        if (joystick_ == nullptr || !SDL_JoystickGetAttached(joystick_)) {
+            if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+            joystick_ = SDL_JoystickOpen(id);
+            if (joystick_ == nullptr) return false;
+        }
+        SDL_JoystickUpdate();
+        if (!SDL_JoystickGetAttached(joystick_)) return false;
+        out.x = static_cast<std::uint32_t>(SDL_JoystickGetAxis(joystick_, 0) + 32768);
+        std::uint32_t held = 0;
+        for (int b = 0; b < SDL_JoystickNumButtons(joystick_); ++b) {
+            held += SDL_JoystickGetButton(joystick_, b) ? 1u : 0u;
+        }
+        out.buttons = held;
+        return true;
+    }
+
+    bool PollClose() override {
+        Drain();
+        if (toggleFullscreen_) {
+            toggleFullscreen_ = false;
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            needsRedraw_ = true;
+        }
+        if (needsRedraw_) {
+            needsRedraw_ = false;
+            Redraw();
+        }
+        return closeRequested_;
+    }
+
+    void Present(const Picture& frame) override {
+        SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+        Redraw();
+    }
+
+    void SetCaption(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }
+
+    void SetIcon(const Picture& icon) override {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32,
+                                                        SDL_PIXELFORMAT_RGB888);
+        if (s == nullptr) return;
+        SDL_LockSurface(s);
+        for (int y = 0; y < icon.height; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                                  static_cast<ptrdiff_t>(y) * s->pitch);
+            for (int x = 0; x < icon.width; ++x) row[x] = icon.At(x, y);
+        }
+        SDL_UnlockSurface(s);
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
+
+    void ShowWindow() override {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+
+  private:
+    void Drain() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0) {
+            if (e.type == SDL_QUIT) closeRequested_ = true;
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                needsRedraw_ = true;
+            }
+            if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
+                (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                (e.key.keysym.mod & KMOD_ALT) != 0) {
+                toggleFullscreen_ = true;
+            }
+        }
+    }
+
+    void Redraw() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Joystick* joystick_ = nullptr;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start_;
+    std::uint32_t clockStart_ = 0;
+    bool closeRequested_ = false;
+    bool needsRedraw_ = false;
+    bool toggleFullscreen_ = false;
+    bool fullscreen_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options) {
+    return std::make_unique<SdlBackend>(options);
+}
+
+}  // namespace zv

@@ -1,0 +1,41 @@
+#include "platform/surface.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zv {
+
+Surface::Surface(std::string name, int left, int top, int outerWidth, int outerHeight,
+                 Border border, Pixel back)
+    : name_(std::move(name)), left_(left), top_(top), border_(border), back_(back) {
+    Resize(outerWidth, outerHeight);
+}
+
+void Surface::Resize(int outerWidth, int outerHeight) {
+    const int b = 2 * BorderWidth();
+    const int w = std::max(0, outerWidth - b);
+    const int h = std::max(0, outerHeight - b);
+    std::vector<Pixel> bits(static_cast<size_t>(w) * h, back_);
+    const int keepW = std::min(w, drawWidth_);
+    const int keepH = std::min(h, drawHeight_);
+    for (int y = 0; y < keepH; ++y) {
+        std::copy_n(bits_.begin() + static_cast<ptrdiff_t>(y) * drawWidth_, keepW,
+                    bits.begin() + static_cast<ptrdiff_t>(y) * w);
+    }
+    bits_ = std::move(bits);
+    outerWidth_ = outerWidth;
+    outerHeight_ = outerHeight;
+    drawWidth_ = w;
+    drawHeight_ = h;
+}
+
+void Surface::LayPicture(const Picture& picture) {
+    std::fill(bits_.begin(), bits_.end(), back_);
+    const int w = std::min(picture.width, drawWidth_);
+    const int h = std::min(picture.height, drawHeight_);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) Set(x, y, picture.At(x, y));
+    }
+}
+
+}  // namespace zv

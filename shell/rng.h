@@ -1,0 +1,27 @@
+// The program's one random generator: uniform doubles in [0, 1), never 1.0.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <random>
+
+namespace zv {
+
+class Rng {
+  public:
+    void Seed(std::uint64_t seed) { engine_.seed(seed); }
+    double Next() {
+        const double r = static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+        if (onDraw) onDraw(r);
+        return r;
+    }
+    // Seen by the trace and the recorder.
+    std::function<void(double)> onDraw;
+
+  private:
+    std::mt19937_64 engine_{0};
+};
+
+// Rounds to the nearest integer, ties to the even one.
+double RoundHalfEven(double v);
+
+}  // namespace zv

@@ -1,0 +1,39 @@
+#include "sound/vamo.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace zv {
+
+std::string Vamo::PathOf(const std::string& name, const char* extension) const {
+    return (std::filesystem::path(folder_) / (name + extension)).string();
+}
+
+void Vamo::PlayMusic(const std::string& name, std::int32_t loopLength) {
+    if (onMusic) onMusic(name, loopLength);
+    audio_.CloseAll();
+    // The name " " stands for silence: it names no file the game ships, so the open fails.
+    audio_.OpenMusic(PathOf(name, ".mid"));
+    audio_.PlayMusic();
+    MusicName = name;
+    MusicLen = loopLength;
+    MusicStart = static_cast<std::int32_t>(backend_.Ticks());
+}
+
+void Vamo::PlayEffect(const std::string& name, std::int16_t wait) {
+    if (onEffect) onEffect(name, wait);
+    audio_.PlayEffect(PathOf(name, ".wav"), wait != 0);
+}
+
+void Vamo::WaitMs(std::int32_t ms) {
+    const std::uint32_t start = backend_.Ticks();
+    for (;;) {
+        const std::uint32_t elapsed = backend_.Ticks() - start;
+        if (static_cast<std::int64_t>(elapsed) >= ms) return;
+        if (pump) pump();
+        // Short sleeps, so the window keeps answering during the wait.
+        backend_.Wait(std::min<std::uint32_t>(static_cast<std::uint32_t>(ms) - elapsed, 5));
+    }
+}
+
+}  // namespace zv
