@@ -6,6 +6,15 @@
 namespace zv {
 namespace {
 
+Pixel Combine(Rop rop, Pixel s, Pixel d) {
+    switch (rop) {
+        case Rop::SrcCopy: return s;
+        case Rop::SrcErase: return s & ~d & kColourBits;
+        case Rop::SrcInvert: return s ^ d;
+    }
+    return d;
+}
+
 template <typename Op>
 void Rows(Pixel* d, const Pixel* s, int n, Op op) {
     for (int i = 0; i < n; ++i) d[i] = op(s[i], d[i]);
@@ -15,13 +24,29 @@ void Rows(Pixel* d, const Pixel* s, int n, Op op) {
 
 void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& src, int sx,
             int sy, Rop rop) {
-    // Clip the rectangle against both drawable areas at once: a pixel is written only
-    // when it lies inside the destination and reads from inside the source.
-    int x0 = 0, y0 = 0, x1 = width, y1 = height;  // offsets within the rectangle
-    x0 = std::max({x0, -x, -sx});
-    y0 = std::max({y0, -y, -sy});
-    x1 = std::min({x1, dst.DrawWidth() - x, src.DrawWidth() - sx});
-    y1 = std::min({y1, dst.DrawHeight() - y, src.DrawHeight() - sy});
+    // Offsets within the rectangle that land inside the destination.
+    const int dx0 = std::max(0, -x), dy0 = std::max(0, -y);
+    const int dx1 = std::min(width, dst.DrawWidth() - x), dy1 = std::min(height, dst.DrawHeight() - y);
+    if (dx0 >= dx1 || dy0 >= dy1) return;
+    // Of those, the ones that also read from inside the source.
+    const int x0 = std::max(dx0, -sx), y0 = std::max(dy0, -sy);
+    const int x1 = std::min(dx1, src.DrawWidth() - sx), y1 = std::min(dy1, src.DrawHeight() - sy);
+    if (src.HasRepeat()) {
+        // Reads outside the source take what its repeat puts there.
+        for (int r = dy0; r < dy1; ++r) {
+            const bool rowInside = r >= y0 && r < y1;
+            for (int c = dx0; c < dx1; ++c) {
+                if (rowInside && c >= x0 && c < x1) {
+                    c = x1 - 1;  // the inside part is copied below
+                    continue;
+                }
+                Pixel sp;
+                if (src.ReadOutside(sx + c, sy + r, sp)) {
+                    dst.Set(x + c, y + r, Combine(rop, sp, dst.Get(x + c, y + r)));
+                }
+            }
+        }
+    }
     if (x0 >= x1 || y0 >= y1) return;
     const int n = x1 - x0;
     for (int r = y0; r < y1; ++r) {

@@ -12,7 +12,7 @@ Timer& EventLoop::AddTimer(std::function<void()> onTick, std::uint32_t interval)
 }
 
 void EventLoop::Pump() {
-    if (backend_.PollClose()) {
+    if (backend_.PollClose() || closeRequested_) {
         if (onClose_) onClose_();
         throw ProgramEnd{};
     }

@@ -44,6 +44,9 @@ class EventLoop {
     // Delivers what is pending: the close request (which ends the program), a repaint,
     // and due timers. A timer's event is never delivered while one is already running.
     void Pump();
+    // Asks for the program to end at the next pump, as a close of the window does.
+    void RequestClose() { closeRequested_ = true; }
+
     // Runs the message loop until the program ends (by ProgramEnd).
     [[noreturn]] void Run();
 
@@ -55,6 +58,7 @@ class EventLoop {
     std::function<void()> onClose_;
     std::function<void()> repaint_;
     bool inTimer_ = false;
+    bool closeRequested_ = false;
 };
 
 }  // namespace zv

@@ -29,6 +29,18 @@ void Surface::Resize(int outerWidth, int outerHeight) {
     drawHeight_ = h;
 }
 
+bool Surface::ReadOutside(int x, int y, Pixel& out) const {
+    if (!HasRepeat()) return false;
+    // Step back along the repeat until the point lies inside, a few steps at most.
+    for (int i = 0; i < 8 && !Contains(x, y); ++i) {
+        x -= repeatX_;
+        y -= repeatY_;
+    }
+    if (!Contains(x, y)) return false;
+    out = Get(x, y);
+    return true;
+}
+
 void Surface::LayPicture(const Picture& picture) {
     std::fill(bits_.begin(), bits_.end(), back_);
     const int w = std::min(picture.width, drawWidth_);

@@ -50,6 +50,13 @@ class Surface {
     // Get that answers the back colour outside the drawable area instead of failing.
     Pixel GetOr(int x, int y, Pixel outside) const { return Contains(x, y) ? Get(x, y) : outside; }
 
+    // Declares that the picture repeats under a shift of (dx, dy): a read outside the
+    // drawable area then answers the pixel the repeat puts there.
+    void SetRepeat(int dx, int dy) { repeatX_ = dx, repeatY_ = dy; }
+    bool HasRepeat() const { return repeatX_ != 0 || repeatY_ != 0; }
+    // The pixel a read at (x, y) outside the drawable area gives; false when there is none.
+    bool ReadOutside(int x, int y, Pixel& out) const;
+
     Pixel* Row(int y) { return bits_.data() + static_cast<size_t>(y) * drawWidth_; }
     const Pixel* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * drawWidth_; }
 
@@ -61,6 +68,7 @@ class Surface {
     Border border_ = Border::None;
     int drawWidth_ = 0, drawHeight_ = 0;
     Pixel back_ = kBlack;
+    int repeatX_ = 0, repeatY_ = 0;
     std::vector<Pixel> bits_;
 };
 

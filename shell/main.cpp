@@ -1,1 +1,13 @@
-int main() { return 0; }
+#include <cstdio>
+#include <exception>
+
+#include "shell/session.h"
+
+int main(int argc, char** argv) {
+    try {
+        return zv::RunGame(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zorvath: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what building, playing and testing need on Debian 12.
+set -euo pipefail
+packages=(
+    build-essential cmake pkg-config
+    libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
+    libfreetype-dev fonts-vlgothic
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace zv {
+class Man;
+// The paced frame loop of a game; returns at the first due turn after the game is over.
+void Gamet(Man& m);
+}  // namespace zv

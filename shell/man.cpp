@@ -1,0 +1,207 @@
+#include "shell/man.h"
+
+#include <filesystem>
+
+#include "shell/drawing.h"
+#include "shell/gamet.h"
+
+namespace zv {
+namespace {
+
+// The window colour that the never-seen surfaces take; it shows nowhere.
+constexpr Pixel kWindowColour = Rgb(212, 208, 200);
+
+constexpr const char* kTitleMusic = "opening";
+constexpr std::int32_t kTitleMusicLength = 45748;
+constexpr const char* kPlayMusic = "VamoM";
+constexpr std::int32_t kPlayMusicLength = 38621;
+
+// The strip where PRESS SPACE KEY goes on the title.
+constexpr int kStripX = 265, kStripY = 209, kStripW = 137, kStripH = 17;
+
+Picture LoadAsset(const std::string& dir, const char* file) {
+    return LoadPicture((std::filesystem::path(dir) / file).string());
+}
+
+// A sheet of the holder: no border, back colour white, sized to its picture.
+Surface Sheet(const char* name, const Picture& picture) {
+    Surface s(name, 0, 0, picture.width, picture.height, Border::None, kWhite);
+    s.LayPicture(picture);
+    return s;
+}
+
+Surface Sheet(const std::string& dir, const char* name, const char* file) {
+    return Sheet(name, LoadAsset(dir, file));
+}
+
+}  // namespace
+
+Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
+    : be(backend),
+      loop(backend),
+      win(backend),
+      Star("Star", 616, 384, 409, 257, Border::Sunken, kBlack),
+      MAS{Surface("MAS(0)", 0, -24, 409, 257, Border::Sunken, kBlack),
+          Surface("MAS(1)", 8, 312, 149, 17, Border::None, kWindowColour),
+          Surface("MAS(2)", 464, 144, 419, 260, Border::None, kWindowColour),
+          Surface("MAS(3)", 504, 72, 413, 261, Border::Sunken, kBlack)},
+      MAP("MAP", 424, 232, 17, 17, Border::Flat, kWhite),
+      Picture1("Picture1", 48, 240, 353, 9, Border::Flat, kWhite),
+      vamo(backend, audio, options.assetDir),
+      hiFile(options.programDir, options.dataDir),
+      seed_(options.seed) {
+    const std::string& dir = options.assetDir;
+    Star.LayPicture(LoadAsset(dir, "sky.bmp"));
+    MAS[2].LayPicture(LoadAsset(dir, "road.bmp"));
+    // Reads above or right of the road continue its own repeat, so the top rows of a
+    // scrolled frame show road rather than whatever the back buffer last held.
+    MAS[2].SetRepeat(15, -30);
+    MAS[3].LayPicture(LoadAsset(dir, "gameover.bmp"));
+    pic.C1 = Sheet(dir, "C1", "C1.bmp");
+    pic.B1[0] = Sheet(dir, "B1(0)", "B1_0.bmp");
+    pic.B1[1] = Sheet(dir, "B1(1)", "B1_1.bmp");
+    pic.Kage = Sheet(dir, "Kage", "Kage.bmp");
+    pic.ANA = Sheet(dir, "ANA", "ANA.bmp");
+    pic.Heal = Sheet(dir, "Heal", "Heal.bmp");
+    pic.ITEM = Sheet(dir, "ITEM", "ITEM.bmp");
+    pic.SC = Sheet(dir, "SC", "SC.bmp");
+    pic.SC2 = Sheet(dir, "SC2", "SC2.bmp");
+    pic.MET = Sheet(dir, "MET", "MET.bmp");
+    pic.KRK = Sheet(dir, "KRK", "KRK.bmp");
+    pic.SERI = Sheet(dir, "SERI", "SERI.bmp");
+    pic.Lasts = Sheet(dir, "Lasts", "Lasts.bmp");
+    pic.TITL = Sheet(dir, "TITL", "TITL.bmp");
+    pic.Non = Surface("Non", 0, 0, 33, 65, Border::None, kWhite);
+    Image1.picture = LoadAsset(dir, "Image1.bmp");
+    Image1.left = 8;
+    Image1.top = 232;
+    be.SetIcon(LoadAsset(dir, "icon.bmp"));
+
+    LIFE.host = &Picture1;
+    LIFE.width = kFullLife;
+    LIFE.height = 8;
+    LIFE.fill = Rgb(0, 255, 0);
+    LIFE.outline = Rgb(0, 192, 0);
+
+    win.SetStacking({&Star, &MAS[3], &MAP, &MAS[2], &MAS[1], &MAS[0], &Picture1});
+    win.SetBar(&LIFE);
+    win.SetLabel(&Image1);
+
+    SAB = &loop.AddTimer([this] { SabTimer(); }, 1);
+    ALL = &loop.AddTimer([this] { StartPoll(); }, 0);
+    loop.SetCloseHandler([this] { Unload(); });
+    vamo.pump = [this] { Pump(); };
+}
+
+std::string Man::Caption() const {
+    return "Zorvath --- 最高逃亡距離 " + std::to_string(v.BestDist) + " m";
+}
+
+void Man::SetCaption() { be.SetCaption(Caption()); }
+
+void Man::Reseed() {
+    // With a fixed seed every reseed still gives a new sequence, derived from the seed.
+    const std::uint64_t s = seed_ ? *seed_ * 0x9E3779B97F4A7C15ull + reseeds_ : be.ClockSeed();
+    ++reseeds_;
+    rng.Seed(s);
+}
+
+void Man::Load() {
+    hiFile.HISCORE(v);
+    if (hooks.onLoad) hooks.onLoad();
+    joy.JoyInit(be);
+    SetCaption();
+    Star.Move(0, 0);
+    vamo.PlayMusic(kTitleMusic, kTitleMusicLength);
+    pic.Non.Resize(447, 249);
+    // The back buffer must hold the display's outer size, the road surface its picture.
+    const int w = MAS[0].Width() + 10, h = MAS[0].Height() + 3;
+    MAS[1].Resize(w, h);
+    MAS[2].Resize(w, h);
+    Reseed();
+    WhiteStamp(Star, 0, 0, 447, 249, pic.TITL, pic.Non);
+    InvertRect(Star, kStripX, kStripY, kStripW, kStripH, pic.Non);
+    be.ShowWindow();
+    Refresh();
+}
+
+void Man::SabTimer() {
+    InvertRect(Star, kStripX, kStripY, kStripW, kStripH, pic.Non);
+    Refresh();
+    WhiteStamp(Star, kStripX, kStripY, kStripW, kStripH, pic.Lasts, pic.Non);
+    Refresh();
+    loop.SetInterval(*SAB, 0);
+    loop.SetInterval(*ALL, 1);
+}
+
+void Man::StartPoll() {
+    joy.JoyDir(be);
+    const bool space = Held(Key::Space);
+    if (!space && joy.JoyBtn == 0) return;
+    v.GameState = kRunning;
+    loop.SetInterval(*ALL, 0);
+    MAS[2].SetHeight(400);
+    MAS[1].SetHeight(400);
+    v.Anim[kAnimStep] = 26;
+    v.CharX = 160;
+    v.CharY = 180;
+    v.CharTX = v.CharX;
+    v.GroundY = v.CharY;
+    v.LaneBase = 15;
+    v.Anim[kScrollStep] = 3;
+    LIFE.visible = true;
+    LIFE.width = kFullLife;
+    vamo.PlayMusic(kPlayMusic, kPlayMusicLength);
+    Star.visible = false;
+    for (int i = 0; i < kChasers; ++i) {
+        v.ChaserKind[i] = W16(static_cast<int>(2 * rng.Next()));
+        v.ChaserY[i] = 231;
+    }
+    ++gamesStarted;
+    if (hooks.onStart) hooks.onStart();
+    Refresh();
+    Gamet(*this);
+}
+
+void Man::NewGame() {
+    SetCaption();
+    MAS[3].visible = false;
+    Star.visible = true;
+    LIFE.visible = true;
+    vamo.PlayMusic(kTitleMusic, kTitleMusicLength);
+    Image1.visible = true;
+    v.CharX = v.CharTX = v.CharY = v.GroundY = v.LaneBase = 0;
+    for (auto& a : v.Anim) a = 0;
+    v.Jumping = v.VelY = 0;
+    v.LastTick = v.NowTick = 0;
+    v.WaveNo = v.Level = 0;
+    for (int i = 0; i < kChasers; ++i) {
+        v.ChaserKind[i] = W16(static_cast<int>(2 * rng.Next()));
+        v.ChaserY[i] = 231;
+    }
+    for (int i = 0; i < kSlots; ++i) v.ObjX[i] = v.ObjCol[i] = v.ObjY[i] = v.ObjKind[i] = 0;
+    v.NextObj = v.Roll = v.WaveDue = v.ScrollX = v.ScrollY = 0;
+    v.Distance = v.DigDiv = v.Digit = v.DigRest = 0;
+    v.GameState = kBackAtTitle;
+    v.DeathRow = 0;
+    ++gamesEnded;
+    Refresh();
+    if (hooks.onTitle) hooks.onTitle();
+}
+
+void Man::Unload() {
+    vamo.CloseAll();
+    if (hooks.onEnd) hooks.onEnd();
+}
+
+void Man::Evt3() {
+    if (vamo.MusicLen == 0) return;
+    vamo.MusicNow = static_cast<std::int32_t>(be.Ticks());
+    const std::uint32_t elapsed =
+        static_cast<std::uint32_t>(vamo.MusicNow) - static_cast<std::uint32_t>(vamo.MusicStart);
+    if (elapsed > static_cast<std::uint32_t>(vamo.MusicLen)) {
+        vamo.PlayMusic(vamo.MusicName, vamo.MusicLen);
+    }
+}
+
+}  // namespace zv

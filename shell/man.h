@@ -1,0 +1,107 @@
+// The game window: its record of variables, its surfaces, the sheet holder, its two timers
+// and the procedures that run on them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "input/joystk.h"
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/event_loop.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+#include "records/hiscore.h"
+#include "shell/game_record.h"
+#include "shell/rng.h"
+#include "sound/vamo.h"
+
+namespace zv {
+
+constexpr int kFullLife = 353;
+
+// The holder of sprite sheets; never shown.
+struct Pic {
+    Surface C1, B1[2], Kage, ANA, Heal, ITEM, SC, SC2, MET, KRK, SERI, Lasts, TITL, Non;
+};
+
+// What the runner step read in the frame, for the trace and for tests.
+struct FrameInput {
+    bool left = false, right = false, space = false;
+    std::int16_t joy[3] = {0, 0, 0};
+};
+
+// Seen by the trace and by headless runs; every member may be left empty.
+struct ManHooks {
+    std::function<void()> onLoad;        // after the best distance is read
+    std::function<void()> onStart;       // a game is set up, just before the frame loop
+    std::function<void()> onFrame;       // at the end of every turn that ran a frame
+    std::function<void()> onDie;         // right after the best distance is saved
+    std::function<void()> onTitle;       // the reset has run
+    std::function<void()> onEnd;         // the close handler
+};
+
+struct ManOptions {
+    std::string assetDir;           // pictures and sounds
+    std::string programDir;         // where the best-distance file lives when writable
+    std::string dataDir;            // the player's data folder, used otherwise
+    std::optional<std::uint64_t> seed;  // derive every reseed from this instead of the clock
+};
+
+class Man {
+  public:
+    // Loads every picture; throws AssetError naming the file that failed.
+    Man(Backend& backend, Audio& audio, const ManOptions& options);
+    Man(const Man&) = delete;
+    Man& operator=(const Man&) = delete;
+
+    // The window's events.
+    void Load();        // the Load event
+    void SabTimer();    // the one-shot timer that finishes the title
+    void StartPoll();   // the Timer event of ALL
+    void Unload();      // the close handler
+    void NewGame();     // the reset, called by the death sequence
+    void Evt3();        // the music loop check
+
+    // Runs the window's message loop until the program ends (ProgramEnd is thrown).
+    [[noreturn]] void Run() { loop.Run(); }
+    // Pumps the window's pending messages once.
+    void Pump() { loop.Pump(); }
+    void Refresh() { win.Refresh(); }
+
+    void SetCaption();
+    std::string Caption() const;
+    void Reseed();
+    bool Held(Key key) { return KeyHeld(be, key); }
+
+    Backend& be;
+    EventLoop loop;
+    Window win;
+
+    GameRecord v;
+
+    Surface Star, MAS[4], MAP, Picture1;
+    Bar LIFE;
+    Label Image1;
+    Pic pic;
+
+    Timer* SAB = nullptr;
+    Timer* ALL = nullptr;
+
+    JoyStk joy;
+    Vamo vamo;
+    Rng rng;
+    BestDistanceFile hiFile;
+
+    FrameInput lastInput;
+    ManHooks hooks;
+    int gamesStarted = 0;
+    int gamesEnded = 0;
+
+  private:
+    std::optional<std::uint64_t> seed_;
+    std::uint64_t reseeds_ = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,90 @@
+#include "shell/options.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+
+namespace zv {
+namespace {
+
+template <typename T>
+T Number(std::string_view flag, std::string_view text) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        throw std::runtime_error(std::string(flag) + " wants a number, not '" + std::string(text) +
+                                 "'");
+    }
+    return value;
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: zorvath [options]\n"
+           "  --scale N            show the window at N times its size\n"
+           "  --headless           run without a window or sound, on a virtual clock\n"
+           "  --seed N             derive every reseed of the random generator from N\n"
+           "  --input FILE         held keys and joystick states from a timeline file\n"
+           "  --input random:N     a random player seeded with N\n"
+           "  --games N            end once N games have ended and the title is back\n"
+           "  --data-dir DIR       keep the best-distance file in DIR\n"
+           "  --trace FILE         write a JSON Lines trace of the run\n"
+           "  --shot-at F1,F2,...  write the window's picture at these frames\n"
+           "  --shot-dir DIR       where --shot-at writes its pictures\n"
+           "  --record FILE        record the game's input to FILE\n"
+           "  --replay FILE        play a recorded game back\n"
+           "  --startup-time       print how long start-up took\n"
+           "  --clock-start MS     start the millisecond clock at MS (to try its wrap)\n";
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) throw std::runtime_error(std::string(a) + " wants a value");
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scale") {
+            o.scale = Number<int>(a, value());
+            if (o.scale < 1 || o.scale > 16) throw std::runtime_error("--scale wants 1 to 16");
+        } else if (a == "--seed") {
+            o.seed = Number<std::uint64_t>(a, value());
+        } else if (a == "--input") {
+            o.input = value();
+        } else if (a == "--games") {
+            o.games = Number<int>(a, value());
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--trace") {
+            o.trace = value();
+        } else if (a == "--shot-at") {
+            std::string_view list = value();
+            while (!list.empty()) {
+                const size_t comma = list.find(',');
+                o.shotAt.push_back(Number<int>(a, list.substr(0, comma)));
+                list = comma == std::string_view::npos ? "" : list.substr(comma + 1);
+            }
+        } else if (a == "--shot-dir") {
+            o.shotDir = value();
+        } else if (a == "--record") {
+            o.record = value();
+        } else if (a == "--replay") {
+            o.replay = value();
+        } else if (a == "--startup-time") {
+            o.startupTime = true;
+        } else if (a == "--clock-start") {
+            o.clockStart = Number<std::uint32_t>(a, value());
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            throw std::runtime_error("unknown option " + std::string(a) + "\n" + Usage());
+        }
+    }
+    return o;
+}
+
+}  // namespace zv

@@ -1,0 +1,31 @@
+// The command line.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+struct Options {
+    bool headless = false;
+    int scale = 0;
+    std::optional<std::uint64_t> seed;
+    std::string input;         // a timeline file, or "random:N"
+    int games = 0;             // 0: play until the window is closed
+    std::string dataDir;       // folder of the best-distance file
+    std::string trace;
+    std::vector<int> shotAt;   // frame numbers
+    std::string shotDir;
+    std::string record;
+    std::string replay;
+    bool startupTime = false;
+    std::uint32_t clockStart = 0;
+    bool help = false;
+};
+
+// Throws std::runtime_error with a message for the user on a bad command line.
+Options ParseOptions(int argc, char** argv);
+const char* Usage();
+
+}  // namespace zv

@@ -1,0 +1,178 @@
+// The raster operations and the six ways of drawing, pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "platform/blit.h"
+#include "shell/drawing.h"
+
+namespace zv {
+namespace {
+
+constexpr Pixel kRed = Rgb(255, 0, 0);
+constexpr Pixel kTeal = Rgb(0, 128, 128);
+constexpr Pixel kOrange = Rgb(255, 140, 0);
+constexpr Pixel kGrey = Rgb(90, 90, 90);
+
+Surface Filled(int w, int h, Pixel p) {
+    Surface s("s", 0, 0, w, h, Border::None, p);
+    return s;
+}
+
+// One pixel of source and destination, through every operation and way of drawing.
+struct PixelCase {
+    const char* what;
+    Pixel first;   // source pixel of the first pass (mask, pattern or the only source)
+    Pixel second;  // source pixel of the second pass (colour cell or white)
+    Pixel dst;
+    Pixel want;
+};
+
+class WaysOfDrawing : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(WaysOfDrawing, GiveTheirPixelRule) {
+    const PixelCase& c = GetParam();
+    Surface sheet("sheet", 0, 0, 2, 1, Border::None, kWhite);
+    sheet.Set(0, 0, c.first);
+    sheet.Set(1, 0, c.second);
+    Surface d = Filled(1, 1, c.dst);
+    const std::string what = c.what;
+    if (what.rfind("transparent", 0) == 0) {
+        TransparentDraw(d, 0, 0, 1, 1, sheet, 0, 0, 1, 0);
+    } else if (what.rfind("white stamp", 0) == 0) {
+        WhiteStamp(d, 0, 0, 1, 1, sheet, 0, 0, sheet, 1, 0, 1);
+    } else if (what.rfind("shadow", 0) == 0) {
+        ShadowStamp(d, 0, 0, 1, 1, sheet, 0, 0);
+    } else if (what.rfind("dithered", 0) == 0) {
+        DitheredDraw(d, 0, 0, 1, 1, sheet, 0, 0, 1, 0);
+    } else if (what.rfind("invert", 0) == 0) {
+        InvertRect(d, 0, 0, 1, 1, sheet);
+    } else if (what.rfind("copy", 0) == 0) {
+        OpaqueCopy(d, 0, 0, 1, 1, sheet, 0, 0);
+    } else if (what.rfind("erase", 0) == 0) {
+        BitBlt(d, 0, 0, 1, 1, sheet, 0, 0, Rop::SrcErase);
+    } else if (what.rfind("xor", 0) == 0) {
+        BitBlt(d, 0, 0, 1, 1, sheet, 0, 0, Rop::SrcInvert);
+    }
+    EXPECT_EQ(d.Get(0, 0), c.want) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, WaysOfDrawing,
+    ::testing::Values(
+        PixelCase{"erase S and not D", kTeal, 0, kOrange, kTeal & ~kOrange & kColourBits},
+        PixelCase{"erase white source inverts", kWhite, 0, kTeal, Rgb(255, 127, 127)},
+        PixelCase{"xor", kTeal, 0, kOrange, kTeal ^ kOrange},
+        PixelCase{"copy", kTeal, 0, kOrange, kTeal},
+        PixelCase{"transparent, black mask shows the colour", kBlack, kOrange, kTeal, kOrange},
+        PixelCase{"transparent, black mask over white", kBlack, kOrange, kWhite, kOrange},
+        PixelCase{"transparent, black mask over black", kBlack, kOrange, kBlack, kOrange},
+        PixelCase{"transparent, white mask keeps the ground", kWhite, kWhite, kTeal, kTeal},
+        PixelCase{"white stamp, black mask", kBlack, kWhite, kGrey, kWhite},
+        PixelCase{"white stamp, white mask", kWhite, kWhite, kGrey, kGrey},
+        PixelCase{"shadow, black over white", kBlack, 0, kWhite, kBlack},
+        PixelCase{"shadow, black over colour", kBlack, 0, kTeal, kBlack},
+        PixelCase{"shadow, white keeps", kWhite, 0, kTeal, kTeal},
+        PixelCase{"dithered, white pattern gives C and D", kWhite, kOrange, kTeal,
+                  kOrange & kTeal},
+        PixelCase{"dithered, black pattern gives C and not D", kBlack, kOrange, kTeal,
+                  kOrange & ~kTeal & kColourBits},
+        PixelCase{"dithered, black pattern over black shows C", kBlack, kOrange, kBlack, kOrange},
+        PixelCase{"dithered, white pattern over black is black", kWhite, kOrange, kBlack, kBlack},
+        PixelCase{"dithered, black outline is black", kBlack, kBlack, kWhite, kBlack},
+        PixelCase{"dithered, outside the figure keeps", kWhite, kWhite, kTeal, kTeal},
+        PixelCase{"dithered, black pattern white colour is not D", kBlack, kWhite, kTeal,
+                  ~kTeal & kColourBits},
+        PixelCase{"invert", kWhite, 0, kRed, Rgb(0, 255, 255)}));
+
+TEST(WaysOfDrawing, RepeatsBehaveAsTheirRules) {
+    Surface mask("mask", 0, 0, 3, 1, Border::None, kWhite);
+    mask.Set(1, 0, kBlack);
+    Surface white = Filled(3, 1, kWhite);
+    Surface d = Filled(3, 1, kTeal);
+    WhiteStamp(d, 0, 0, 3, 1, mask, white);
+    const Surface once = d;
+    WhiteStamp(d, 0, 0, 3, 1, mask, white);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(d.Get(x, 0), once.Get(x, 0)) << "white stamp twice, x " << x;
+
+    Surface e = Filled(3, 1, kOrange);
+    InvertRect(e, 0, 0, 3, 1, white);
+    EXPECT_NE(e.Get(0, 0), kOrange);
+    InvertRect(e, 0, 0, 3, 1, white);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(e.Get(x, 0), kOrange) << "inversion twice, x " << x;
+}
+
+TEST(WaysOfDrawing, WiderErasePassInvertsItsExtraColumnsUntilRepeatedEvenly) {
+    // The unit letter: a 24-wide erase with a 22-wide white pass.
+    Surface sheet("MET", 0, 0, 53, 22, Border::None, kWhite);
+    sheet.Set(5, 5, kBlack);
+    Surface d = Filled(24, 22, kTeal);
+    WhiteStamp(d, 0, 0, 24, 22, sheet, 0, 0, sheet, 28, 0, 22);
+    EXPECT_EQ(d.Get(5, 5), kWhite);
+    EXPECT_EQ(d.Get(0, 0), kTeal);
+    EXPECT_EQ(d.Get(22, 3), ~kTeal & kColourBits) << "extra column inverted by one stamp";
+    EXPECT_EQ(d.Get(23, 21), ~kTeal & kColourBits);
+    WhiteStamp(d, 0, 0, 24, 22, sheet, 0, 0, sheet, 28, 0, 22);
+    EXPECT_EQ(d.Get(22, 3), kTeal) << "two stamps restore it";
+    EXPECT_EQ(d.Get(5, 5), kWhite);
+}
+
+TEST(Blit, DropsPixelsOutsideTheDestination) {
+    // A 409 x 257 copy into the display, whose drawable area is 405 x 253.
+    Surface display("MAS(0)", 0, -24, 409, 257, Border::Sunken, kBlack);
+    Surface back = Filled(409, 257, kTeal);
+    back.Set(404, 252, kOrange);
+    BitBlt(display, 0, 0, display.Width(), display.Height(), back, 0, 0, Rop::SrcCopy);
+    EXPECT_EQ(display.DrawWidth(), 405);
+    EXPECT_EQ(display.DrawHeight(), 253);
+    EXPECT_EQ(display.Get(404, 252), kOrange);
+    EXPECT_EQ(display.Get(0, 0), kTeal);
+
+    Surface small = Filled(4, 4, kBlack);
+    BitBlt(small, -2, -2, 4, 4, back, 0, 0, Rop::SrcCopy);
+    EXPECT_EQ(small.Get(1, 1), kTeal);
+    EXPECT_EQ(small.Get(2, 2), kBlack);
+    BitBlt(small, 10, 10, 4, 4, back, 0, 0, Rop::SrcCopy);  // wholly outside: nothing
+    BitBlt(small, -9, 0, 4, 4, back, 0, 0, Rop::SrcCopy);
+    EXPECT_EQ(small.Get(3, 3), kBlack);
+}
+
+TEST(Blit, LeavesTheDestinationWhereTheSourceEnds) {
+    Surface src = Filled(2, 2, kOrange);
+    Surface d = Filled(4, 4, kTeal);
+    BitBlt(d, 0, 0, 4, 4, src, -1, -1, Rop::SrcCopy);
+    EXPECT_EQ(d.Get(0, 0), kTeal);
+    EXPECT_EQ(d.Get(1, 1), kOrange);
+    EXPECT_EQ(d.Get(2, 2), kOrange);
+    EXPECT_EQ(d.Get(3, 3), kTeal);
+}
+
+TEST(Blit, ReadsAboveARepeatingPictureContinueTheRepeat) {
+    // A picture that repeats under a shift of 3 right and 2 up: p(x, y) = p(x + 3, y - 2).
+    Surface road("road", 0, 0, 12, 8, Border::None, kWhite);
+    auto colour = [](int x, int y) { return Rgb((x + 3 * y / 2) * 10 & 255, y % 2 ? 50 : 0, 7); };
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) road.Set(x, y, colour(x, y));
+    road.SetRepeat(3, -2);
+    Surface d = Filled(6, 6, kBlack);
+    BitBlt(d, 0, 0, 6, 6, road, 4, -2, Rop::SrcCopy);
+    EXPECT_EQ(d.Get(0, 0), road.Get(1, 0)) << "(4, -2) reads as (1, 0)";
+    EXPECT_EQ(d.Get(5, 1), road.Get(6, 1));
+    EXPECT_EQ(d.Get(2, 3), road.Get(6, 1));
+}
+
+TEST(Surface, ResizeKeepsTheDrawingAndFillsNewPixelsWithTheBackColour) {
+    Surface over("MAS(3)", 504, 72, 413, 261, Border::Sunken, kBlack);
+    over.Set(204, 202, kOrange);
+    over.Set(408, 256, kTeal);
+    over.SetHeight(400);
+    EXPECT_EQ(over.DrawHeight(), 396);
+    EXPECT_EQ(over.Get(204, 202), kOrange);
+    EXPECT_EQ(over.Get(408, 256), kTeal);
+    EXPECT_EQ(over.Get(408, 300), kBlack);
+    over.Resize(10, 10);
+    over.Resize(413, 400);
+    EXPECT_EQ(over.Get(5, 5), kBlack);
+    EXPECT_EQ(over.Get(204, 202), kBlack) << "cut off by the smaller size, so gone";
+}
+
+}  // namespace
+}  // namespace zv
