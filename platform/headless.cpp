@@ -5,7 +5,11 @@ namespace zv {
 void HeadlessBackend::Wait(std::uint32_t ms) {
     if (onWait) onWait(now_, ms);
     waitedMs += ms;
-    now_ += ms;
+    if (real_) {
+        real_->Wait(ms);
+    } else {
+        now_ += ms;
+    }
 }
 
 std::int16_t HeadlessBackend::AsyncKeyState(Key key) {

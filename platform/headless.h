@@ -2,9 +2,11 @@
 // key and joystick states supplied by the test or the run.
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/real_clock.h"
 
 namespace zv {
 
@@ -14,8 +16,10 @@ class HeadlessBackend : public Backend {
 
     std::uint32_t Ticks() override {
         ++clockReads;
-        return now_;
+        return real_ ? real_->Ticks() : now_;
     }
+    // Runs on the machine's clock instead of the virtual one (for measurements).
+    void UseRealClock() { real_.emplace(now_); }
     void Wait(std::uint32_t ms) override;
     std::uint64_t ClockSeed() override { return now_; }
     std::int16_t AsyncKeyState(Key key) override;
@@ -62,6 +66,7 @@ class HeadlessBackend : public Backend {
 
   private:
     std::uint32_t now_;
+    std::optional<RealClock> real_;
 };
 
 }  // namespace zv

@@ -3,12 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/backend.h"
+#include "platform/real_clock.h"
 #include "platform/window.h"
 
 namespace zv {
@@ -16,7 +14,7 @@ namespace {
 
 class SdlBackend : public Backend {
   public:
-    explicit SdlBackend(const SdlOptions& options) {
+    explicit SdlBackend(const SdlOptions& options) : clock_(options.clockStart) {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -56,8 +54,6 @@ class SdlBackend : public Backend {
             throw std::runtime_error(std::string("cannot make the window's picture: ") +
                                      SDL_GetError());
         }
-        clockStart_ = options.clockStart;
-        start_ = Clock::now();
     }
 
     ~SdlBackend() override {
@@ -68,21 +64,9 @@ class SdlBackend : public Backend {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
     }
 
-    std::uint32_t Ticks() override {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_);
-        return static_cast<std::uint32_t>(ms.count()) + clockStart_;
-    }
-
-    void Wait(std::uint32_t ms) override {
-        // Sleep until shortly before the millisecond that is `ms` ahead begins; the caller
-        // then spins on the clock for the last fraction, so frames still begin on time.
-        using std::chrono::microseconds;
-        const auto now = Clock::now();
-        const long long us = std::chrono::duration_cast<microseconds>(now - start_).count();
-        const long long boundary = (us / 1000 + ms) * 1000;
-        const long long sleep = boundary - us - 300;
-        if (sleep > 0) std::this_thread::sleep_for(microseconds(sleep));
-    }
+    std::uint32_t Ticks() override { return clock_.Ticks(); }
+    // The caller spins on the clock for the last fraction, so frames still begin on time.
+    void Wait(std::uint32_t ms) override { clock_.Wait(ms); }
 
     std::uint64_t ClockSeed() override { return SDL_GetPerformanceCounter(); }
 
@@ -191,9 +175,7 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Joystick* joystick_ = nullptr;
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point start_;
-    std::uint32_t clockStart_ = 0;
+    RealClock clock_;
     bool closeRequested_ = false;
     bool needsRedraw_ = false;
     bool toggleFullscreen_ = false;

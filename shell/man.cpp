@@ -4,6 +4,7 @@
 
 #include "shell/drawing.h"
 #include "shell/gamet.h"
+#include "sound/evt3.h"
 
 namespace zv {
 namespace {
@@ -194,14 +195,6 @@ void Man::Unload() {
     if (hooks.onEnd) hooks.onEnd();
 }
 
-void Man::Evt3() {
-    if (vamo.MusicLen == 0) return;
-    vamo.MusicNow = static_cast<std::int32_t>(be.Ticks());
-    const std::uint32_t elapsed =
-        static_cast<std::uint32_t>(vamo.MusicNow) - static_cast<std::uint32_t>(vamo.MusicStart);
-    if (elapsed > static_cast<std::uint32_t>(vamo.MusicLen)) {
-        vamo.PlayMusic(vamo.MusicName, vamo.MusicLen);
-    }
-}
+void Man::Evt3() { zv::Evt3(vamo, be); }
 
 }  // namespace zv

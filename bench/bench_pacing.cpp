@@ -1,0 +1,69 @@
+// Thirty seconds of play at level 0 on the machine's clock: the processor time the game
+// takes while it waits between frames, and how many frames begin in the millisecond they
+// are due. Figures are printed as counters.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include "man_fixture.h"
+#include "shell/gamet.h"
+
+namespace {
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_PlayAtLevelZero(benchmark::State& state) {
+    const auto dir = zv::testing::FreshTempDir("bench");
+    zv::HeadlessBackend be;
+    be.UseRealClock();
+    auto audio = zv::MakeSilentAudio(be);
+    zv::ManOptions o;
+    o.assetDir = ZORVATH_ASSET_DIR;
+    o.programDir = dir.string();
+    o.seed = 1;
+    zv::Man man(be, *audio, o);
+    man.Load();
+    man.SabTimer();
+    const double seconds = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        long frames = 0, onTime = 0;
+        std::int32_t last = 0;
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
+        man.hooks.onFrame = [&] {
+            zv::GameRecord& v = man.v;
+            if (frames > 0 && v.LastTick - last == 41) ++onTime;
+            last = v.LastTick;
+            ++frames;
+            // Hold the game at level 0, with no obstacles and a full gauge.
+            v.Level = 0;
+            v.Distance = 1;
+            man.LIFE.width = zv::kFullLife;
+            for (auto& k : v.ObjKind) k = 0;
+            const auto wall = std::chrono::steady_clock::now() - wallStart;
+            if (std::chrono::duration<double>(wall).count() >= seconds) v.GameState = 2;
+        };
+        man.v.GameState = 0;
+        man.v.CharX = man.v.CharTX = 160;
+        man.v.CharY = man.v.GroundY = 180;
+        man.v.LaneBase = 15;
+        man.v.Anim[zv::kScrollStep] = 3;
+        zv::Gamet(man);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.counters["cpu_percent_of_core"] = 100.0 * (CpuSeconds() - cpuStart) / wall;
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["on_time_percent"] =
+            frames > 1 ? 100.0 * static_cast<double>(onTime) / static_cast<double>(frames - 1) : 0;
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PlayAtLevelZero)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,13 @@
+// Where the game's own files live on this machine.
+#pragma once
+#include <string>
+
+namespace zv {
+
+// The folder of the running program; "." when the system cannot tell.
+std::string ProgramDir();
+// The player's data folder for this game, created if missing; "" when there is none
+// (no home folder, for one).
+std::string PrefDir();
+
+}  // namespace zv

@@ -1,0 +1,21 @@
+#include "platform/real_clock.h"
+
+#include <thread>
+
+namespace zv {
+
+std::uint32_t RealClock::Ticks() const {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_);
+    return static_cast<std::uint32_t>(ms.count()) + offset_;
+}
+
+void RealClock::Wait(std::uint32_t ms) const {
+    using std::chrono::microseconds;
+    const long long us =
+        std::chrono::duration_cast<microseconds>(Clock::now() - start_).count();
+    const long long boundary = (us / 1000 + ms) * 1000;
+    const long long sleep = boundary - us - 300;
+    if (sleep > 0) std::this_thread::sleep_for(microseconds(sleep));
+}
+
+}  // namespace zv

@@ -1,0 +1,282 @@
+// Sound through SDL_mixer: WAV effects on mixer channel 0, and MIDI music rendered by one
+// FluidSynth synth that feeds the mixer's music hook. The soundfont is loaded once; every
+// play gets a fresh MIDI player, so a tune always starts from its first note (SDL_mixer's own
+// MIDI music resumes instead of restarting, and cannot rewind).
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fluidsynth.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace zv {
+namespace {
+
+constexpr const char* kSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kBufferFrames = 1024;
+constexpr int kEffectChannel = 0;
+// A waiting effect gives up this long after the sound should have ended.
+constexpr std::uint32_t kWaitMarginMs = 500;
+// FluidSynth's default gain of 0.2 is much quieter than the effects.
+constexpr double kSynthGain = 0.5;
+// The game's tunes are a few kilobytes; anything this large is not one of them.
+constexpr std::uintmax_t kLargestMidi = 16u << 20;
+
+// ZORVATH_SOUNDFONT lets a player (or a test) name another General MIDI soundfont.
+std::string SoundfontPath() {
+    const char* chosen = std::getenv("ZORVATH_SOUNDFONT");
+    return chosen != nullptr && *chosen != '\0' ? chosen : kSoundfont;
+}
+
+std::uint32_t BigEndian(const char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+// A standard MIDI file's chunks must fit the file and hold as many tracks as the header
+// says. FluidSynth parses the file only once the audio thread starts it, so a broken file
+// is turned away here, where the open can still report it.
+bool LooksLikeMidi(const std::vector<char>& bytes) {
+    if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0) return false;
+    if (BigEndian(&bytes[4], 4) != 6) return false;
+    const std::uint32_t tracks = BigEndian(&bytes[10], 2);
+    std::uint32_t found = 0;
+    std::size_t at = 14;
+    while (at + 8 <= bytes.size()) {
+        const std::size_t length = BigEndian(&bytes[at + 4], 4);
+        if (length > bytes.size() - at - 8) return false;
+        if (std::memcmp(&bytes[at], "MTrk", 4) == 0) ++found;
+        at += 8 + length;
+    }
+    return tracks > 0 && found >= tracks;
+}
+
+std::vector<char> ReadMidi(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return {};
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kLargestMidi) return {};
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return {};
+    if (!LooksLikeMidi(bytes)) return {};
+    return bytes;
+}
+
+// The MIDI side: the synth, its soundfont, and the player of the current tune. The mixer's
+// audio thread renders through Render while the game's thread opens and closes tunes, so
+// both go through one lock. (SDL_LockAudio would not do: it guards only the legacy device,
+// and SDL_mixer opens its own.)
+class Midi {
+  public:
+    // False, with `why` set, when there is no synth or no soundfont.
+    bool Start(int rate, std::string& why) {
+        // The game says in one line of its own why music is missing.
+        for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+            fluid_set_log_function(level, nullptr, nullptr);
+        }
+        settings_ = new_fluid_settings();
+        if (settings_ == nullptr) return Fail(why, "no music: cannot set up the synthesizer");
+        fluid_settings_setnum(settings_, "synth.sample-rate", rate);
+        fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
+        synth_ = new_fluid_synth(settings_);
+        if (synth_ == nullptr) return Fail(why, "no music: cannot start the synthesizer");
+        const std::string font = SoundfontPath();
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(font, error)) {
+            return Fail(why, "no music: soundfont " + font + " is missing");
+        }
+        if (fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) {
+            return Fail(why, "no music: cannot load the soundfont " + font);
+        }
+        return true;
+    }
+
+    ~Midi() {
+        Close();
+        if (synth_ != nullptr) delete_fluid_synth(synth_);
+        if (settings_ != nullptr) delete_fluid_settings(settings_);
+    }
+
+    bool Ready() const { return synth_ != nullptr; }
+
+    void Close() {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (player_ != nullptr) {
+            fluid_player_stop(player_);
+            delete_fluid_player(player_);
+            player_ = nullptr;
+        }
+        // Cuts the notes at once, without their release, and forgets the old tune's
+        // instruments and controllers.
+        if (synth_ != nullptr) {
+            fluid_synth_all_sounds_off(synth_, -1);
+            fluid_synth_system_reset(synth_);
+        }
+        opened_.clear();
+    }
+
+    bool Open(const std::string& path) {
+        if (!Ready()) return false;
+        std::vector<char> bytes = ReadMidi(path);
+        std::lock_guard<std::mutex> hold(lock_);
+        opened_ = std::move(bytes);
+        return !opened_.empty();
+    }
+
+    bool Play() {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (opened_.empty()) return false;
+        if (player_ != nullptr) delete_fluid_player(player_);
+        player_ = new_fluid_player(synth_);
+        if (player_ == nullptr) return false;
+        if (fluid_player_add_mem(player_, opened_.data(), opened_.size()) != FLUID_OK ||
+            fluid_player_play(player_) != FLUID_OK) {
+            delete_fluid_player(player_);
+            player_ = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    // Fills the mixer's buffer; runs on the audio thread.
+    void Render(Uint8* stream, int bytes, SDL_AudioFormat format, int channels) {
+        std::lock_guard<std::mutex> hold(lock_);
+        const int frames = bytes / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
+        if (format == AUDIO_S16SYS) {
+            fluid_synth_write_s16(synth_, frames, stream, 0, 2, stream, 1, 2);
+        } else if (format == AUDIO_F32SYS) {
+            fluid_synth_write_float(synth_, frames, stream, 0, 2, stream, 1, 2);
+        } else {
+            std::memset(stream, 0, static_cast<size_t>(bytes));
+        }
+    }
+
+  private:
+    bool Fail(std::string& why, const std::string& reason) {
+        why = reason;
+        if (synth_ != nullptr) delete_fluid_synth(synth_);
+        synth_ = nullptr;
+        return false;
+    }
+
+    std::mutex lock_;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_player_t* player_ = nullptr;
+    std::vector<char> opened_;  // the file of the last open; the player copies it
+};
+
+class SdlAudio : public Audio {
+  public:
+    ~SdlAudio() override {
+        if (mixerOpen_) {
+            Mix_HookMusic(nullptr, nullptr);
+            Mix_HaltChannel(-1);
+            for (auto& [path, chunk] : chunks_) {
+                if (chunk != nullptr) Mix_FreeChunk(chunk);
+            }
+            Mix_CloseAudio();
+        }
+        midi_.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // False, with `why` set, when there is no device; music may be missing while effects
+    // still sound, and then `why` says so but the result is true.
+    bool Start(std::string& why) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = std::string("no sound: ") + SDL_GetError();
+            return false;
+        }
+        // No format changes allowed: SDL converts if the device wants another, and the
+        // synth can then write the mixer's buffer as it is.
+        if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
+            why = std::string("no sound: ") + Mix_GetError();
+            return false;
+        }
+        mixerOpen_ = true;
+        int channels = 0;
+        if (Mix_QuerySpec(&rate_, &format_, &channels) == 0 || channels != kChannels) {
+            why = "no sound: the audio device has no usable format";
+            return false;
+        }
+        channels_ = channels;
+        midi_ = std::make_unique<Midi>();
+        if (midi_->Start(rate_, why)) Mix_HookMusic(&SdlAudio::Hook, this);
+        return true;
+    }
+
+    void CloseAll() override { midi_->Close(); }
+    bool OpenMusic(const std::string& path) override { return midi_->Open(path); }
+    bool PlayMusic() override { return midi_->Ready() && midi_->Play(); }
+
+    void PlayEffect(const std::string& path, bool wait) override {
+        Mix_Chunk* chunk = Chunk(path);
+        Mix_HaltChannel(kEffectChannel);
+        if (chunk == nullptr) return;
+        if (Mix_PlayChannel(kEffectChannel, chunk, 0) != kEffectChannel || !wait) return;
+        // Poll the channel; the deadline only guards against a device that stopped moving.
+        using Clock = std::chrono::steady_clock;
+        const auto deadline =
+            Clock::now() + std::chrono::milliseconds(LengthMs(chunk) + kWaitMarginMs);
+        while (Mix_Playing(kEffectChannel) != 0 && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+  private:
+    static void Hook(void* self, Uint8* stream, int bytes) {
+        auto* audio = static_cast<SdlAudio*>(self);
+        audio->midi_->Render(stream, bytes, audio->format_, audio->channels_);
+    }
+
+    // Effects are loaded once; a file that fails to load is remembered as missing.
+    Mix_Chunk* Chunk(const std::string& path) {
+        auto it = chunks_.find(path);
+        if (it != chunks_.end()) return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        chunks_[path] = chunk;
+        return chunk;
+    }
+
+    std::uint32_t LengthMs(const Mix_Chunk* chunk) const {
+        const std::uint64_t frameBytes =
+            static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(format_) / 8 * channels_);
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(chunk->alen) * 1000 /
+                                          (frameBytes * static_cast<std::uint64_t>(rate_)));
+    }
+
+    bool mixerOpen_ = false;
+    int rate_ = kRate;
+    Uint16 format_ = AUDIO_S16SYS;
+    int channels_ = kChannels;
+    std::unique_ptr<Midi> midi_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> MakeSdlAudio(Backend& backend, std::string& whySilent) {
+    whySilent.clear();
+    auto audio = std::make_unique<SdlAudio>();
+    if (!audio->Start(whySilent)) {
+        audio.reset();
+        return MakeSilentAudio(backend);
+    }
+    return audio;
+}
+
+}  // namespace zv

@@ -1,0 +1,56 @@
+// The best-distance file, "Pelto.HDat": 61 lines of numbers, one of which carries the best
+// distance (plus an offset); the rest are decoys drawn afresh at every save.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "shell/game_record.h"
+#include "shell/rng.h"
+
+namespace zv {
+
+class BestDistanceFile {
+   public:
+    // programDir: where the file lives when that folder can be written; dataDir: the
+    // player's data folder, used otherwise (may be empty).
+    BestDistanceFile(std::string programDir, std::string dataDir);
+
+    // Reads the slots and derives BestDist; any trouble just leaves values as they were.
+    void HISCORE(GameRecord& v);
+    // Raises BestDist to Distance, reseeds, refills the slots and replaces the file whole.
+    // A save that cannot be written says so in one line on stderr; play goes on.
+    void HISAVE(GameRecord& v, Rng& rng, const std::function<void()>& reseed);
+
+    // Where the next read or save goes.
+    std::string PathInUse() const;
+
+    // Slot 43 carries the best distance. The offset is positive so that a missing file gives
+    // a best of -2718, which any game beats, and small so the real line looks like a decoy
+    // for ordinary distances. BestDist is never below -kOffset, so BestDist + kOffset >= 0;
+    // it only overflows past 2^31 - 2719 frames, and then it is held at INT32_MAX.
+    static constexpr int kRealSlot = 43;
+    static constexpr std::int32_t kOffset = 2718;
+
+    // The decoy made from the draw r in [0, 1): 15000 r - 5001, nearest, ties to even.
+    static std::int32_t Decoy(double r);
+
+    // Test seam: asked before each step of writing a save (0 opens the temporary file,
+    // 1..61 write the lines, then the sync, the close and the rename); true fails that step.
+    std::function<bool(int step)> writeFault;
+
+   private:
+    struct Target {
+        std::filesystem::path file;
+        bool inProgramDir = true;
+    };
+    Target Choose() const;
+    bool WriteWhole(const std::filesystem::path& target, const GameRecord& v,
+                    std::string& why) const;
+
+    std::string programDir_;
+    std::string dataDir_;
+};
+
+}  // namespace zv

@@ -1,0 +1,72 @@
+// A game window on the headless backend with the committed pictures, silent sound and a
+// best-distance file in a fresh temporary folder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/headless.h"
+#include "shell/man.h"
+
+namespace zv::testing {
+
+inline std::filesystem::path FreshTempDir(const std::string& tag) {
+    std::random_device rd;
+    auto dir = std::filesystem::temp_directory_path() /
+               ("zorvath-" + tag + "-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class ManFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dataDir = FreshTempDir("test");
+        be = std::make_unique<HeadlessBackend>(1000);
+        audio = MakeSilentAudio(*be);
+        ManOptions o;
+        o.assetDir = ZORVATH_ASSET_DIR;
+        o.programDir = dataDir.string();
+        o.seed = 12345;
+        man = std::make_unique<Man>(*be, *audio, o);
+    }
+    void TearDown() override {
+        man.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    // The window loaded and the title finished, ready for a game.
+    void LoadToTitle() {
+        man->Load();
+        man->SabTimer();
+    }
+
+    // Sets the record up as the start poll does, without entering the frame loop.
+    void SetUpGame() {
+        GameRecord& v = man->v;
+        v.GameState = kRunning;
+        man->MAS[2].SetHeight(400);
+        man->MAS[1].SetHeight(400);
+        v.Anim[kAnimStep] = 26;
+        v.CharX = v.CharTX = 160;
+        v.CharY = v.GroundY = 180;
+        v.LaneBase = 15;
+        v.Anim[kScrollStep] = 3;
+        man->LIFE.width = kFullLife;
+        for (int i = 0; i < kChasers; ++i) v.ChaserY[i] = 231;
+    }
+
+    void Hold(Key k, bool down) { be->held[static_cast<int>(k)] = down; }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<HeadlessBackend> be;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Man> man;
+};
+
+}  // namespace zv::testing

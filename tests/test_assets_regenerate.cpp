@@ -1,0 +1,63 @@
+// Regenerating the pictures from their text sources gives the committed files byte for
+// byte, so assets/ never drifts from tools/makeart/art and the tool's code.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifndef MAKEART_FONT
+#define MAKEART_FONT "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf"
+#endif
+#ifndef MAKEART_ART_DIR
+#define MAKEART_ART_DIR ZORVATH_SOURCE_DIR "/tools/makeart/art"
+#endif
+
+// The tool as the build names it, or else where the build puts it beside the tests.
+fs::path ToolPath() {
+#ifdef MAKEART_BINARY
+    return MAKEART_BINARY;
+#else
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return self.parent_path().parent_path() / "tools" / "makeart" / "makeart";
+#endif
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+TEST(AssetsRegenerate, PicturesAreByteIdenticalToTheCommittedOnes) {
+    const fs::path tool = ToolPath();
+    if (tool.empty() || !fs::exists(tool)) GTEST_SKIP() << "the picture tool makeart is not built";
+    if (!fs::exists(MAKEART_FONT)) GTEST_SKIP() << "the font " MAKEART_FONT " is not installed";
+
+    const fs::path out = fs::temp_directory_path() / ("makeart_test_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string command = "\"" + tool.string() + "\" --out \"" + out.string() +
+                                "\" --art \"" MAKEART_ART_DIR "\" --font \"" MAKEART_FONT "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), 19u) << "every picture of the game";
+    const fs::path assets = fs::path(ZORVATH_SOURCE_DIR) / "assets";
+    for (const auto& name : names) {
+        ASSERT_TRUE(fs::exists(assets / name)) << name << " is not committed in assets/";
+        EXPECT_TRUE(Slurp(out / name) == Slurp(assets / name))
+            << name << " differs from its sources: run the assets target";
+    }
+    fs::remove_all(out);
+}
+
+}  // namespace

@@ -1,0 +1,481 @@
+// The best-distance file: reading any file safely, the exact format of a save, the folder it
+// lives in, and saves that fail part-way.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+#include "records/hiscore.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+using File = BestDistanceFile;
+constexpr int kReal = File::kRealSlot;
+constexpr i32 kOff = File::kOffset;
+constexpr i32 kMin = std::numeric_limits<i32>::min();
+constexpr i32 kMax = std::numeric_limits<i32>::max();
+
+// A fresh folder per test, never the player's own.
+struct TempDir {
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "zv_hiscore_XXXXXX").string();
+        if (::mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path = t;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Spit(const fs::path& p, const std::string& body) {
+    std::ofstream(p, std::ios::binary) << body;
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Slot values before a read, all distinct from what the files hold, so a slot that was
+// kept can be told from one that was read.
+i32 Preset(int k) {
+    return 9000 + k;
+}
+constexpr i32 kPresetBest = -1;
+
+GameRecord PresetRecord() {
+    GameRecord v;
+    for (int k = 0; k < kHiSlots; ++k) v.HiSlots[k] = Preset(k);
+    v.BestDist = kPresetBest;
+    return v;
+}
+
+// The numbers of a good file whose best distance is 500.
+i32 Good(int k) {
+    return k == kReal ? 500 + kOff : k * 37 - 1000;
+}
+
+std::vector<std::string> GoodLines() {
+    std::vector<std::string> lines;
+    for (int k = 0; k < kHiSlots; ++k) lines.push_back(std::to_string(Good(k)));
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines, const std::string& eol = "\r\n") {
+    std::string s;
+    for (const auto& l : lines) s += l + eol;
+    return s;
+}
+
+using Want = std::array<std::optional<i32>, kHiSlots>;  // nullopt: the slot keeps its value
+
+Want AllGood() {
+    Want w;
+    for (int k = 0; k < kHiSlots; ++k) w[k] = Good(k);
+    return w;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string body;
+    Want want;
+    i32 best;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<ReadCase> ReadCases() {
+    std::vector<ReadCase> cases;
+    const i32 keptBest = Preset(kReal) - kOff;  // the real slot kept its preset
+
+    cases.push_back({"crlf", Join(GoodLines()), AllGood(), 500});
+    cases.push_back({"lf", Join(GoodLines(), "\n"), AllGood(), 500});
+    {
+        std::string body = Join(GoodLines());
+        body.resize(body.size() - 2);
+        cases.push_back({"last_line_without_line_end", body, AllGood(), 500});
+    }
+    {
+        auto lines = GoodLines();
+        for (auto& l : lines) l = "  \t" + l + " \t ";
+        cases.push_back({"blanks_around_numbers", Join(lines), AllGood(), 500});
+        for (auto& l : lines) l = std::string(1000, ' ') + l + std::string(1000, '\t');
+        cases.push_back({"long_blank_padding", Join(lines), AllGood(), 500});
+    }
+    {
+        const auto lines = GoodLines();
+        Want w;
+        for (int k = 0; k < 30; ++k) w[k] = Good(k);
+        cases.push_back({"thirty_lines", Join({lines.begin(), lines.begin() + 30}), w,
+                         kReal < 30 ? 500 : keptBest});
+    }
+    {
+        const std::vector<std::string> junk = {"abc", "12x",  "",    "   ", "1 2",     "--5",
+                                               "+-3", "0x10", "3.5", "1e3", "\xd9\xa3"};
+        auto lines = GoodLines();
+        Want w = AllGood();
+        for (std::size_t i = 0; i < junk.size(); ++i) {
+            const int k = 10 + static_cast<int>(i);
+            lines[k] = junk[i];
+            w[k] = std::nullopt;
+        }
+        cases.push_back({"garbage_lines_in_the_middle", Join(lines), w, 500});
+    }
+    {
+        auto lines = GoodLines();
+        Want w = AllGood();
+        const std::vector<std::string> outside = {"2147483648", "-2147483649",
+                                                  "99999999999999999999", std::string(200, '9')};
+        for (std::size_t i = 0; i < outside.size(); ++i) {
+            lines[3 + i] = outside[i];
+            w[3 + i] = std::nullopt;
+        }
+        lines[7] = "2147483647";
+        w[7] = kMax;
+        lines[8] = "-2147483648";
+        w[8] = kMin;
+        cases.push_back({"numbers_outside_32_bits", Join(lines), w, 500});
+    }
+    {
+        auto lines = GoodLines();
+        Want w = AllGood();
+        const std::vector<std::string> junk = {std::string("\0", 1), std::string("12\0", 3),
+                                               std::string("1\0"
+                                                           "2",
+                                                           3),
+                                               "\xff\xfe\x01", "\x7f\x1b[2J"};
+        for (std::size_t i = 0; i < junk.size(); ++i) {
+            lines[i] = junk[i];
+            w[i] = std::nullopt;
+        }
+        cases.push_back({"binary_junk", Join(lines), w, 500});
+    }
+    {
+        std::string body = Join(GoodLines());
+        for (int i = kHiSlots; i < 1'000'000; ++i) body += "7\r\n";
+        cases.push_back({"a_million_lines", body, AllGood(), 500});
+    }
+    cases.push_back({"empty_file", "", Want{}, keptBest});
+    {
+        auto lines = GoodLines();
+        Want w = AllGood();
+        lines[kReal] = std::to_string(kMin);
+        w[kReal] = kMin;
+        cases.push_back({"best_below_32_bits_after_offset", Join(lines), w, kPresetBest});
+        lines[kReal] = std::to_string(kMin + kOff);
+        w[kReal] = kMin + kOff;
+        cases.push_back({"best_at_lowest_32_bit_value", Join(lines), w, kMin});
+    }
+    return cases;
+}
+
+class ReadFixture : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadFixture, FillsTheSlotsItCanRead) {
+    const ReadCase& c = GetParam();
+    TempDir dir;
+    Spit(dir.path / "Pelto.HDat", c.body);
+    GameRecord v = PresetRecord();
+    File(dir.path, "").HISCORE(v);
+    for (int k = 0; k < kHiSlots; ++k) {
+        EXPECT_EQ(v.HiSlots[k], c.want[k].value_or(Preset(k))) << "slot " << k;
+    }
+    EXPECT_EQ(v.BestDist, c.best);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadFixture, ::testing::ValuesIn(ReadCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Read, NoFileLeavesProgramStartValues) {
+    TempDir dir;
+    GameRecord v;
+    File(dir.path, "").HISCORE(v);
+    EXPECT_EQ(v.BestDist, 0 - kOff);
+    for (int k = 0; k < kHiSlots; ++k) EXPECT_EQ(v.HiSlots[k], 0) << "slot " << k;
+
+    // A folder where the file should be cannot be read either.
+    fs::create_directory(dir.path / "Pelto.HDat");
+    GameRecord w = PresetRecord();
+    File(dir.path, "").HISCORE(w);
+    EXPECT_EQ(w.HiSlots[0], Preset(0));
+    EXPECT_EQ(w.BestDist, Preset(kReal) - kOff);
+}
+
+long MaxRssKiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+TEST(Read, HundredMegabytesWithoutLineEndUseLittleMemory) {
+    TempDir dir;
+    const fs::path p = dir.path / "Pelto.HDat";
+    Spit(p, "");
+    fs::resize_file(p, std::uintmax_t{100} << 20);  // sparse: 100 MB of zero bytes
+    const long before = MaxRssKiB();
+    GameRecord v = PresetRecord();
+    File(dir.path, "").HISCORE(v);
+    EXPECT_LT(MaxRssKiB() - before, 32 * 1024) << "the file was held in memory";
+    for (int k = 0; k < kHiSlots; ++k) EXPECT_EQ(v.HiSlots[k], Preset(k)) << "slot " << k;
+}
+
+TEST(Read, LongJunkLineDoesNotStopLaterLines) {
+    TempDir dir;
+    auto lines = GoodLines();
+    lines[0] = std::string(std::size_t{2} << 20, 'x');
+    Spit(dir.path / "Pelto.HDat", Join(lines));
+    GameRecord v = PresetRecord();
+    File(dir.path, "").HISCORE(v);
+    EXPECT_EQ(v.HiSlots[0], Preset(0));
+    EXPECT_EQ(v.HiSlots[1], Good(1));
+    EXPECT_EQ(v.HiSlots[60], Good(60));
+    EXPECT_EQ(v.BestDist, 500);
+}
+
+TEST(Read, StopsScanningFarPastAnyRealFile) {
+    TempDir dir;
+    auto lines = GoodLines();
+    lines[0] = std::string(std::size_t{40} << 20, 'x');
+    Spit(dir.path / "Pelto.HDat", Join(lines));
+    GameRecord v = PresetRecord();
+    File(dir.path, "").HISCORE(v);
+    for (int k = 0; k < kHiSlots; ++k) EXPECT_EQ(v.HiSlots[k], Preset(k)) << "slot " << k;
+}
+
+// The decoy formula, with ties landing on both sides.
+struct DecoyCase {
+    double r;
+    i32 want;
+};
+
+void PrintTo(const DecoyCase& c, std::ostream* os) {
+    *os << "r = " << c.r;
+}
+
+class DecoyFormula : public ::testing::TestWithParam<DecoyCase> {};
+
+TEST_P(DecoyFormula, RoundsToNearestTiesToEven) {
+    EXPECT_EQ(File::Decoy(GetParam().r), GetParam().want) << "r = " << GetParam().r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, DecoyFormula,
+                         ::testing::Values(DecoyCase{0.0, -5001}, DecoyCase{0.0625, -4064},
+                                           DecoyCase{0.1875, -2188}, DecoyCase{0.5, 2499},
+                                           DecoyCase{std::nextafter(1.0, 0.0), 9999}));
+
+class Save : public ::testing::Test {
+   protected:
+    void SaveAt(File& f, i32 distance, std::uint64_t seed) {
+        v.Distance = distance;
+        f.HISAVE(v, rng, [&] { rng.Seed(seed); });
+    }
+    std::vector<std::string> FileLines(const fs::path& p) {
+        const std::string body = Slurp(p);
+        std::vector<std::string> lines;
+        std::size_t at = 0;
+        for (std::size_t end; (end = body.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            lines.push_back(body.substr(at, end - at));
+        }
+        EXPECT_EQ(at, body.size()) << "bytes after the last CR LF";
+        return lines;
+    }
+
+    TempDir dir;
+    GameRecord v;
+    Rng rng;
+};
+
+TEST_F(Save, FreshLoadGivesTheSameBest) {
+    File f(dir.path, "");
+    f.HISCORE(v);
+    SaveAt(f, 0, 1);
+    EXPECT_EQ(v.BestDist, 0) << "the first game beats the missing file's best";
+    SaveAt(f, 1234, 2);
+    EXPECT_EQ(v.BestDist, 1234);
+
+    GameRecord fresh;
+    File(dir.path, "").HISCORE(fresh);
+    EXPECT_EQ(fresh.BestDist, 1234);
+    for (int k = 0; k < kHiSlots; ++k) EXPECT_EQ(fresh.HiSlots[k], v.HiSlots[k]) << "slot " << k;
+}
+
+TEST_F(Save, WritesTheExactFormat) {
+    File f(dir.path, "");
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+        SaveAt(f, static_cast<i32>(seed * 1000), seed);
+        const auto lines = FileLines(dir.path / "Pelto.HDat");
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(kHiSlots));
+        for (int k = 0; k < kHiSlots; ++k) {
+            // The canonical decimal form: no blanks, no leading zeros, no plus sign.
+            EXPECT_EQ(lines[k], std::to_string(v.HiSlots[k])) << "line " << k;
+            if (k == kReal) {
+                EXPECT_EQ(v.HiSlots[k], v.BestDist + kOff);
+            } else {
+                EXPECT_GE(v.HiSlots[k], -5001) << "line " << k;
+                EXPECT_LE(v.HiSlots[k], 9999) << "line " << k;
+            }
+        }
+    }
+}
+
+TEST_F(Save, DrawsDecoysInSlotOrderAfterTheReseed) {
+    File f(dir.path, "");
+    std::vector<double> draws;
+    rng.onDraw = [&](double r) { draws.push_back(r); };
+    int reseeds = 0;
+    std::size_t drawsAtReseed = 99;
+    i32 bestAtReseed = 0;
+    v.Distance = 4321;
+    f.HISAVE(v, rng, [&] {
+        ++reseeds;
+        drawsAtReseed = draws.size();
+        bestAtReseed = v.BestDist;
+        rng.Seed(7);
+    });
+    EXPECT_EQ(reseeds, 1);
+    EXPECT_EQ(drawsAtReseed, 0u);
+    EXPECT_EQ(bestAtReseed, 4321);
+    ASSERT_EQ(draws.size(), static_cast<std::size_t>(kHiSlots - 1));
+    std::size_t i = 0;
+    for (int k = 0; k < kHiSlots; ++k) {
+        if (k != kReal) {
+            EXPECT_EQ(v.HiSlots[k], File::Decoy(draws[i++])) << "slot " << k;
+        }
+    }
+}
+
+TEST_F(Save, EqualDistanceKeepsBestButRewritesDecoys) {
+    File f(dir.path, "");
+    const fs::path p = dir.path / "Pelto.HDat";
+    SaveAt(f, 500, 1);
+    const auto first = FileLines(p);
+    SaveAt(f, 500, 2);
+    const auto second = FileLines(p);
+    EXPECT_EQ(v.BestDist, 500);
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(second[kReal], std::to_string(500 + kOff));
+    EXPECT_EQ(second[kReal], first[kReal]);
+    EXPECT_NE(second, first) << "the decoys were not drawn afresh";
+
+    SaveAt(f, 499, 3);
+    EXPECT_EQ(v.BestDist, 500) << "a shorter game lowered the best";
+    EXPECT_EQ(FileLines(p)[kReal], std::to_string(500 + kOff));
+}
+
+TEST_F(Save, BestNearTheTopDoesNotWrap) {
+    File f(dir.path, "");
+    SaveAt(f, kMax, 1);
+    EXPECT_EQ(v.BestDist, kMax);
+    EXPECT_EQ(v.HiSlots[kReal], kMax);
+}
+
+TEST_F(Save, WritableProgramFolderKeepsTheFile) {
+    fs::create_directory(dir.path / "game");
+    File f(dir.path / "game", dir.path / "data");
+    SaveAt(f, 42, 1);
+    EXPECT_TRUE(fs::exists(dir.path / "game" / "Pelto.HDat"));
+    EXPECT_FALSE(fs::exists(dir.path / "data"));
+}
+
+TEST_F(Save, UnwritableProgramFolderUsesTheDataFolder) {
+    // A regular file standing where the program folder should be: nobody, root included,
+    // can make a file inside it.
+    Spit(dir.path / "game", "");
+    const fs::path data = dir.path / "share" / "zorvath";
+    File f(dir.path / "game", data);
+    EXPECT_EQ(fs::path(f.PathInUse()), data / "Pelto.HDat");
+    f.HISCORE(v);
+    SaveAt(f, 321, 1);
+    EXPECT_TRUE(fs::exists(data / "Pelto.HDat"));
+
+    GameRecord fresh;
+    File(dir.path / "game", data).HISCORE(fresh);
+    EXPECT_EQ(fresh.BestDist, 321);
+}
+
+TEST_F(Save, NeitherFolderWritableSaysSoOnceAndPlaysOn) {
+    Spit(dir.path / "game", "");
+    const fs::path data = dir.path / "game" / "data";
+    File f(dir.path / "game", data);
+    ::testing::internal::CaptureStderr();
+    SaveAt(f, 77, 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(data.string()), std::string::npos) << err;
+    EXPECT_EQ(v.BestDist, 77);
+    EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"game"});
+}
+
+TEST_F(Save, InterruptedAtAnyWriteLeavesTheOldFileWhole) {
+    File f(dir.path, "");
+    const fs::path p = dir.path / "Pelto.HDat";
+    SaveAt(f, 100, 1);
+    const std::string old = Slurp(p);
+
+    int step = 0;
+    for (;; ++step) {
+        bool failed = false;
+        f.writeFault = [&](int s) { return failed = failed || s == step; };
+        ::testing::internal::CaptureStderr();
+        SaveAt(f, 200 + step, static_cast<std::uint64_t>(step) + 2);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (!failed) break;
+        EXPECT_EQ(Slurp(p), old) << "step " << step;
+        EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"Pelto.HDat"}) << "step " << step;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_GT(step, kHiSlots) << "not every line write was interrupted";
+
+    GameRecord fresh;
+    File(dir.path, "").HISCORE(fresh);
+    EXPECT_EQ(fresh.BestDist, 200 + step);
+}
+
+TEST(Paths, ProgramDirIsTheRunningProgramsFolder) {
+    EXPECT_TRUE(fs::equivalent(ProgramDir(), fs::read_symlink("/proc/self/exe").parent_path()));
+}
+
+TEST(Paths, PrefDirIsMadeUnderTheDataHome) {
+    TempDir dir;
+    const char* had = std::getenv("XDG_DATA_HOME");
+    const std::string saved = had ? had : "";
+    ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    const std::string pref = PrefDir();
+    if (had) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_FALSE(pref.empty());
+    EXPECT_EQ(pref.rfind(dir.path.string(), 0), 0u) << pref;
+    EXPECT_TRUE(fs::is_directory(pref)) << pref;
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,144 @@
+// The game in a real X window under Xvfb: the title is on screen with its caption.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "man_fixture.h"
+#include "records/hiscore.h"
+
+// Last, since Xlib's macros clash with ordinary names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int WaitExit(pid_t pid) {
+    int status = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+std::string Title(Display* d, Window w) {
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(d, w, name, 0, 1024, False, utf8, &type, &format, &n, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        out.assign(reinterpret_cast<char*>(data), n);
+        XFree(data);
+    }
+    return out;
+}
+
+// The first top-level window whose title starts with the game's name.
+Window FindGameWindow(Display* d, std::string& title) {
+    Window root = DefaultRootWindow(d), parent, *children = nullptr;
+    unsigned int n = 0;
+    Window found = 0;
+    if (XQueryTree(d, root, &root, &parent, &children, &n) != 0) {
+        for (unsigned int i = 0; i < n && found == 0; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) == 0 || a.map_state != IsViewable) continue;
+            const std::string t = Title(d, children[i]);
+            if (t.rfind("Zorvath", 0) == 0) {
+                found = children[i];
+                title = t;
+            }
+        }
+        if (children != nullptr) XFree(children);
+    }
+    return found;
+}
+
+TEST(RealWindow, ShowsTheTitleOverTheSkyWithItsCaption) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const int number = 90 + static_cast<int>(getpid() % 100);
+    const std::string display = ":" + std::to_string(number);
+    const pid_t xvfb = Spawn({"/usr/bin/Xvfb", display, "-screen", "0", "1024x768x24",
+                              "-nolisten", "tcp"},
+                             {});
+    Display* d = nullptr;
+    for (int i = 0; i < 100 && d == nullptr; ++i) {
+        std::this_thread::sleep_for(100ms);
+        d = XOpenDisplay(display.c_str());
+    }
+    ASSERT_NE(d, nullptr) << "Xvfb did not start";
+
+    const auto dataDir = zv::testing::FreshTempDir("xvfb");
+    const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
+                             {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    std::string title;
+    Window w = 0;
+    for (int i = 0; i < 100 && w == 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        w = FindGameWindow(d, title);
+    }
+    ASSERT_NE(w, 0u) << "no game window appeared";
+    std::this_thread::sleep_for(500ms);  // the caption strip is drawn at the first timer tick
+
+    XWindowAttributes a;
+    ASSERT_NE(XGetWindowAttributes(d, w, &a), 0);
+    EXPECT_EQ(a.width, 409);
+    EXPECT_EQ(a.height, 253);
+    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    auto rgb = [&](int x, int y) { return XGetPixel(img, x, y) & 0xFFFFFF; };
+    // The sky's first band (the title's border takes the first two rows and columns).
+    int skyTop = 0;
+    for (int x = 2; x < 407; ++x) skyTop += rgb(x, 3) == 0x0005FF ? 1 : 0;
+    EXPECT_GT(skyTop, 300) << "top rows should show the sky's first band";
+    int white = 0;
+    for (int y = 2; y < 251; ++y)
+        for (int x = 2; x < 407; ++x) white += rgb(x, y) == 0xFFFFFF ? 1 : 0;
+    EXPECT_GT(white, 2000) << "the title artwork should be white over the sky";
+    XDestroyImage(img);
+    // No file yet: the best distance is the one a missing file gives.
+    EXPECT_EQ(title, "Zorvath --- 最高逃亡距離 " +
+                         std::to_string(-zv::BestDistanceFile::kOffset) + " m");
+
+    kill(game, SIGTERM);  // SDL turns it into a close of the window
+    EXPECT_EQ(WaitExit(game), 0);
+    XCloseDisplay(d);
+    kill(xvfb, SIGTERM);
+    WaitExit(xvfb);
+    std::filesystem::remove_all(dataDir);
+}
+
+}  // namespace

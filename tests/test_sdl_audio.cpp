@@ -1,0 +1,306 @@
+// The real sound back end, heard through SDL's disk audio driver (which writes what the
+// device would play into a file) or its dummy driver.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/audio.h"
+#include "platform/headless.h"
+#include "sound/vamo.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr const char* kSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+std::string Asset(const std::string& file) {
+    return (fs::path(ZORVATH_ASSET_DIR) / file).string();
+}
+
+// The length of a WAV file in milliseconds, from its header.
+std::uint32_t WavLengthMs(const std::string& path) {
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (SDL_LoadWAV(path.c_str(), &spec, &buf, &len) == nullptr) return 0;
+    SDL_FreeWAV(buf);
+    const auto frameBytes =
+        static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
+    return static_cast<std::uint32_t>(len * 1000ull / (frameBytes * spec.freq));
+}
+
+long long MsSince(Clock::time_point t) {
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - t).count();
+}
+
+class SdlAudioTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const char* d = std::getenv("SDL_AUDIODRIVER");
+        driver = d != nullptr ? d : "dummy";
+    }
+    void SetUp() override {
+        // Each case starts from the run's own driver, whatever the case before it chose.
+        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("ZORVATH_SOUNDFONT");
+        for (const char* f : {"opening.mid", "VamoM.mid", "ite.wav", "paku.wav"}) {
+            ASSERT_TRUE(fs::exists(Asset(f))) << "the game's sound " << Asset(f) << " is missing";
+        }
+        tmp = fs::temp_directory_path() /
+              ("zorvath_audio_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(tmp);
+    }
+    void TearDown() override {
+        audio.reset();
+        fs::remove_all(tmp);
+    }
+
+    // Opens the back end on SDL's disk driver, writing into `disk`.
+    void OpenOnDisk() {
+        disk = (tmp / "out.raw").string();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", disk.c_str(), 1);
+        Open();
+    }
+    void Open() {
+        audio = MakeSdlAudio(be, why);
+        vamo = std::make_unique<Vamo>(be, *audio, ZORVATH_ASSET_DIR);
+    }
+    std::uintmax_t DiskBytes() const { return fs::file_size(disk); }
+    // Waits until the device has written `bytes`, so that windows are measured in the
+    // device's own time however slowly a loaded machine runs it.
+    void WaitForDisk(std::uintmax_t bytes) const {
+        const auto start = Clock::now();
+        while (DiskBytes() < bytes && MsSince(start) < 20000) {
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+    }
+
+    // RMS of the 16-bit stereo samples written to the disk file from byte `from` on, over
+    // full scale 32768. The back end must be closed first so that the file is complete.
+    double Rms(std::uintmax_t from, std::uintmax_t to) const {
+        std::ifstream in(disk, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(from & ~std::uintmax_t{3}));
+        std::vector<std::int16_t> s((to - from) / 2);
+        in.read(reinterpret_cast<char*>(s.data()), static_cast<std::streamsize>(s.size() * 2));
+        double sum = 0;
+        for (std::int16_t v : s) sum += static_cast<double>(v) * v;
+        return s.empty() ? 0 : std::sqrt(sum / static_cast<double>(s.size()));
+    }
+    static std::uintmax_t BytesOf(int ms) { return static_cast<std::uintmax_t>(ms) * 441 * 4 / 10; }
+
+    void ExpectDiskFormat() {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+        ASSERT_EQ(rate, 44100);
+        ASSERT_EQ(format, AUDIO_S16SYS);
+        ASSERT_EQ(channels, 2);
+    }
+
+    static inline std::string driver;
+    fs::path tmp;
+    std::string disk;
+    std::string why;
+    HeadlessBackend be;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Vamo> vamo;
+};
+
+// A wrong soundfont or a synth that is never fed would load without error and play silence,
+// so this listens to what comes out.
+TEST_F(SdlAudioTest, OpeningMusicIsHeardAndSilenceIsSilent) {
+    if (!fs::exists(kSoundfont)) GTEST_SKIP() << "soundfont " << kSoundfont << " not installed";
+    OpenOnDisk();
+    ASSERT_EQ(why, "");
+    ExpectDiskFormat();
+
+    WaitForDisk(BytesOf(200));
+    const auto musicFrom = DiskBytes();
+    vamo->PlayMusic("opening", 45748);
+    const auto musicTo = musicFrom + BytesOf(2000);
+    WaitForDisk(musicTo);
+    vamo->PlayMusic(" ", 0);
+    const auto closed = DiskBytes();
+    const auto quietFrom = closed + BytesOf(1500);  // the reverb's tail fades first
+    const auto quietTo = closed + BytesOf(2000);
+    WaitForDisk(quietTo);
+    audio.reset();
+
+    ASSERT_GE(musicTo - musicFrom, BytesOf(1500)) << "the device did not move";
+    const double music = Rms(musicFrom, musicTo);
+    const double quiet = Rms(quietFrom, quietTo);
+    std::printf("music RMS %.1f, after close all %.1f\n", music, quiet);
+    EXPECT_GT(music, 300.0) << "the music is (nearly) silent";
+    EXPECT_LT(quiet, 30.0) << "close all did not stop the music";
+}
+
+// Playing a tune again starts it from its first note (SDL_mixer's own MIDI resumes instead).
+// The tune here is one half-second note and then two seconds of rest, so a replay during
+// the rest is heard only if it starts from the beginning.
+TEST_F(SdlAudioTest, ReplayStartsFromTheBeginning) {
+    if (!fs::exists(kSoundfont)) GTEST_SKIP() << "soundfont " << kSoundfont << " not installed";
+    const unsigned char tune[] = {
+        'M',  'T',  'h',  'd',  0,    0, 0, 6,  0,    0,    0,
+        1,    0x01, 0xE0,                                          // one track, 480 ticks a beat
+        'M',  'T',  'r',  'k',  0,    0, 0, 17, 0x00, 0xC0, 0x00,  // piano
+        0x00, 0x90, 60,   110,                                     // middle C
+        0x83, 0x60, 0x80, 60,   0,                                 // off after a beat (0.5 s)
+        0x8F, 0x00, 0xFF, 0x2F, 0x00,                              // end four beats later
+    };
+    const std::string path = (tmp / "one_note.mid").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(tune), sizeof tune);
+    OpenOnDisk();
+    ASSERT_EQ(why, "");
+    ExpectDiskFormat();
+
+    auto play = [&] {
+        audio->CloseAll();
+        ASSERT_TRUE(audio->OpenMusic(path));
+        ASSERT_TRUE(audio->PlayMusic());
+    };
+    const auto first = DiskBytes();
+    play();
+    WaitForDisk(first + BytesOf(1500));  // into the rest; the reverb fades
+    const auto replay = DiskBytes();
+    play();
+    WaitForDisk(replay + BytesOf(600));
+    audio.reset();
+
+    const double before = Rms(replay - BytesOf(400), replay);
+    const double after = Rms(replay, replay + BytesOf(500));
+    std::printf("RMS before the replay %.1f, after %.1f\n", before, after);
+    EXPECT_GT(after, 300.0) << "the replay did not start from the first note";
+    EXPECT_GT(after, 5 * before);
+}
+
+TEST_F(SdlAudioTest, NewEffectStopsTheOneStillPlaying) {
+    Open();
+    ASSERT_TRUE(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) << why;
+    const long long length = WavLengthMs(Asset("paku.wav"));
+    ASSERT_GT(length, 100) << "paku is too short to see a restart";
+    const long long slack = std::min<long long>(60, length / 4);  // what the mixer runs ahead
+
+    vamo->PlayEffect("paku", 0);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    std::this_thread::sleep_for(milliseconds(length / 2));
+    const auto restart = Clock::now();
+    vamo->PlayEffect("paku", 0);
+    int most = 0;
+    while (Mix_Playing(-1) != 0 && MsSince(restart) < length + 3000) {
+        most = std::max(most, Mix_Playing(-1));
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    const long long ended = MsSince(restart);
+    EXPECT_EQ(most, 1) << "two effects sounded at once";
+    EXPECT_GE(ended, length - slack) << "the second paku ended with the first";
+    EXPECT_LT(ended, length + 3000);
+}
+
+TEST_F(SdlAudioTest, WaitingEffectReturnsWhenItHasEnded) {
+    Open();
+    ASSERT_TRUE(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) << why;
+    const long long length = WavLengthMs(Asset("ite.wav"));
+    ASSERT_GT(length, 0);
+    const auto start = Clock::now();
+    vamo->PlayEffect("ite", 1);
+    const long long took = MsSince(start);
+    EXPECT_EQ(Mix_Playing(0), 0);
+    EXPECT_GE(took, length - 60);  // the mixer is done a buffer or two before the device
+    EXPECT_LT(took, length + 3000) << "the wait hung";
+
+    const auto async = Clock::now();
+    vamo->PlayEffect("ite", 0);
+    EXPECT_LT(MsSince(async), length / 2);
+    EXPECT_EQ(Mix_Playing(0), 1);
+}
+
+TEST_F(SdlAudioTest, BadFilesPlayNothingAndNeverHang) {
+    Open();
+    ASSERT_TRUE(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) << why;
+    std::ofstream(tmp / "broken.wav") << "RIFF but not really a wave file";
+    std::ofstream(tmp / "broken.mid") << "MThd but not really a MIDI file";
+    {
+        // A real tune cut short: its track runs past the end of the file.
+        std::ifstream in(Asset("VamoM.mid"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(tmp / "cut.mid", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    for (const fs::path& p :
+         {tmp / "missing.mid", tmp / "broken.mid", tmp / "cut.mid", tmp / " .mid", tmp}) {
+        SCOPED_TRACE(p.string());
+        audio->CloseAll();
+        EXPECT_FALSE(audio->OpenMusic(p.string()));
+        EXPECT_FALSE(audio->PlayMusic());
+    }
+    for (const fs::path& p : {tmp / "missing.wav", tmp / "broken.wav"}) {
+        SCOPED_TRACE(p.string());
+        const auto start = Clock::now();
+        audio->PlayEffect(p.string(), true);
+        audio->PlayEffect(p.string(), false);
+        EXPECT_LT(MsSince(start), 1000);
+        EXPECT_EQ(Mix_Playing(-1), 0);
+    }
+    if (fs::exists(kSoundfont)) {
+        EXPECT_TRUE(audio->OpenMusic(Asset("VamoM.mid")));
+        EXPECT_TRUE(audio->PlayMusic());
+    }
+}
+
+// Without a device the game goes on silently, and a waiting effect still takes its length
+// on the game's clock.
+TEST_F(SdlAudioTest, NoDeviceGivesSilentAudio) {
+    setenv("SDL_AUDIODRIVER", "no_such_audio_driver", 1);
+    Open();
+    EXPECT_NE(why, "");
+    EXPECT_EQ(why.find('\n'), std::string::npos);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    vamo->PlayMusic("opening", 45748);
+    EXPECT_EQ(vamo->MusicLen, 45748);
+    vamo->PlayEffect("paku", 0);
+    EXPECT_EQ(be.waitedMs, 0u);
+    vamo->PlayEffect("ite", 1);
+    EXPECT_EQ(be.waitedMs, WavLengthMs(Asset("ite.wav")));
+    vamo->PlayMusic(" ", 0);
+    vamo->CloseAll();
+}
+
+// Without a usable soundfont the music is silent and says why; effects still sound.
+TEST_F(SdlAudioTest, NoSoundfontSilencesOnlyTheMusic) {
+    std::ofstream(tmp / "not_a_font.sf2") << "this is not a soundfont";
+    for (const fs::path& font : {tmp / "missing.sf2", tmp / "not_a_font.sf2"}) {
+        SCOPED_TRACE(font.string());
+        setenv("ZORVATH_SOUNDFONT", font.c_str(), 1);
+        Open();
+        EXPECT_NE(why.find("soundfont"), std::string::npos) << why;
+        EXPECT_FALSE(audio->OpenMusic(Asset("opening.mid")));
+        EXPECT_FALSE(audio->PlayMusic());
+        audio->PlayEffect(Asset("paku.wav"), false);
+        EXPECT_EQ(Mix_Playing(0), 1);
+        vamo.reset();
+        audio.reset();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the audio system was left open";
+    }
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,85 @@
+// makeart: writes every picture of assets/ from the text sources in art/, or a contact
+// sheet of all of them.
+//
+//   makeart --out DIR [--art DIR] [--font FILE]
+//   makeart --contact-sheet FILE.png [--art DIR] [--font FILE]
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "pictures.h"
+
+#ifndef MAKEART_ART_DIR
+#define MAKEART_ART_DIR "art"
+#endif
+
+namespace makeart {
+
+std::vector<Asset> MakeAllPictures(const Font& font, const std::string& artDir) {
+    std::vector<Asset> all;
+    all.push_back({"sky", Depth::k8, MakeSky()});
+    all.push_back({"road", Depth::k8, MakeRoad()});
+    all.push_back({"gameover", Depth::k8, MakeGameOver(font)});
+    all.push_back({"TITL", Depth::k1, MakeTitle(font)});
+    all.push_back({"C1", Depth::k8, MakeRunner(artDir)});
+    all.push_back({"B1_0", Depth::k8, MakePursuer(artDir, false)});
+    all.push_back({"B1_1", Depth::k8, MakePursuer(artDir, true)});
+    all.push_back({"Kage", Depth::k8, MakeShadow()});
+    all.push_back({"ANA", Depth::k8, MakeHole()});
+    all.push_back({"Heal", Depth::k8, MakeHeal()});
+    all.push_back({"ITEM", Depth::k8, MakeBlock(font)});
+    all.push_back({"SC", Depth::k8, MakeDigits(font, false)});
+    all.push_back({"SC2", Depth::k8, MakeDigits(font, true)});
+    all.push_back({"MET", Depth::k4, MakeUnit(font)});
+    all.push_back({"KRK", Depth::k4, MakeRecordLabel(font)});
+    all.push_back({"SERI", Depth::k4, MakeCauses(font)});
+    all.push_back({"Lasts", Depth::k4, MakePressSpace(font)});
+    all.push_back({"Image1", Depth::k4, MakeSpirit(font)});
+    all.push_back({"icon", Depth::k4, MakeIcon(artDir)});
+    return all;
+}
+
+Image ContactSheet(const Font& font, const std::vector<Asset>& all);
+
+}  // namespace makeart
+
+int main(int argc, char** argv) {
+    using namespace makeart;
+    std::string out, sheet, art = MAKEART_ART_DIR,
+                            fontPath = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i], value = argv[i + 1];
+        if (key == "--out")
+            out = value;
+        else if (key == "--contact-sheet")
+            sheet = value;
+        else if (key == "--art")
+            art = value;
+        else if (key == "--font")
+            fontPath = value;
+        else {
+            std::fprintf(stderr, "makeart: unknown option %s\n", key.c_str());
+            return 2;
+        }
+    }
+    if (out.empty() == sheet.empty()) {
+        std::fprintf(
+            stderr,
+            "usage: makeart --out DIR | --contact-sheet FILE.png [--art DIR] [--font FILE]\n");
+        return 2;
+    }
+    try {
+        const Font font(fontPath);
+        const auto all = MakeAllPictures(font, art);
+        if (!out.empty()) {
+            for (const auto& a : all)
+                WriteFile(out + "/" + a.name + ".bmp", EncodeBmp(a.image, a.depth));
+        } else {
+            WriteFile(sheet, EncodePng(ContactSheet(font, all)));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "makeart: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,63 @@
+// Every picture of the game, made from the text sources in art/ and drawn by code.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "text.h"
+
+namespace makeart {
+
+struct Asset {
+    std::string name;  // file name in assets/, without ".bmp"
+    Depth depth;
+    Image image;
+};
+
+// All pictures in a fixed order.
+std::vector<Asset> MakeAllPictures(const Font& font, const std::string& artDir);
+
+// --- shared drawing helpers (draw.cpp) ---
+int FloorDiv(int a, int b);
+int Mod(int a, int b);
+// A small, stable hash for texture decisions.
+unsigned Hash(int a, int b, int c = 0);
+// Coverage 0..255 as one of 16 steps from 0 to 1, so that blends keep few colours.
+double Level(int coverage);
+// Ink of a coverage map laid over an image at (x, y): colour mixed in by coverage.
+void Blend(Image& img, const Coverage& cov, int x, int y, Colour ink);
+// Ink of a coverage map as exact colour where coverage reaches half.
+void Stamp(Image& img, const Coverage& cov, int x, int y, Colour ink);
+// White words on black in the standard 16-colour table: coverage mapped onto its greys.
+void StampGreys16(Image& img, const Coverage& cov, int x, int y);
+// The top-left corner that centres a w x h thing in a box.
+int Centre(int boxStart, int boxSize, int size);
+
+// --- the road's bricks, shared by the road and the road tiles (scenery.cpp) ---
+// u = x + floor(y / 2) is the position across the road, constant along its slant.
+Colour RoadBrick(int u, int y);
+
+// --- scenery.cpp ---
+Image MakeSky();
+Image MakeRoad();
+Image MakeGameOver(const Font& font);
+Image MakeTitle(const Font& font);
+
+// --- sprites.cpp ---
+Image MakeRunner(const std::string& artDir);
+Image MakePursuer(const std::string& artDir, bool reversed);
+Image MakeShadow();
+Image MakeHole();
+Image MakeHeal();
+Image MakeBlock(const Font& font);
+Image MakeIcon(const std::string& artDir);
+
+// --- lettering.cpp ---
+Image MakeDigits(const Font& font, bool onBlack);
+Image MakeUnit(const Font& font);
+Image MakeRecordLabel(const Font& font);
+Image MakeCauses(const Font& font);
+Image MakePressSpace(const Font& font);
+Image MakeSpirit(const Font& font);
+
+}  // namespace makeart
