@@ -43,7 +43,7 @@ void Window::DrawSurface(Picture& out, const Surface& s) const {
     const int ox = s.Left() + b, oy = s.Top() + b;
     const int y0 = std::max(0, -oy), y1 = std::min(s.DrawHeight(), out.height - oy);
     const int x0 = std::max(0, -ox), x1 = std::min(s.DrawWidth(), out.width - ox);
-    for (int y = y0; y < y1; ++y) {
+    for (int y = y0; x0 < x1 && y < y1; ++y) {
         const Pixel* row = s.Row(y);
         std::copy(row + x0, row + x1,
                   out.pixels.begin() + static_cast<ptrdiff_t>(oy + y) * out.width + ox + x0);
