@@ -18,6 +18,10 @@ class SdlBackend : public Backend {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        // A 409 x 253 picture needs no graphics card, and bringing one up (a software GL
+        // above all) costs more than the rest of start-up. SDL_RENDER_DRIVER overrides it.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
             throw std::runtime_error(std::string("cannot start the video system: ") +
                                      SDL_GetError());
