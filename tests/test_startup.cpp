@@ -1,0 +1,71 @@
+// Start-up of the real program: a missing picture stops it with one line naming the file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "man_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string err;
+};
+
+// Runs a copy of the program from `dir` (it finds its assets beside itself).
+Outcome RunFrom(const fs::path& dir, const std::string& args) {
+    const fs::path errFile = dir / "stderr.txt";
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                            (dir / "zorvath").string() + " " + args + " 2>" + errFile.string();
+    Outcome r;
+    const int status = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+class Startup : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Startup, MissingPictureStopsWithOneLineNamingIt) {
+    const fs::path dir = zv::testing::FreshTempDir("startup");
+    fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
+    fs::copy(ZORVATH_ASSET_DIR, dir / "assets");
+    fs::remove(dir / "assets" / GetParam());
+    for (const char* mode : {"--headless --games 1", "--scale 1"}) {
+        const Outcome r = RunFrom(dir, std::string(mode) + " --data-dir " + dir.string());
+        EXPECT_EQ(r.exitCode, 1) << mode;
+        EXPECT_NE(r.err.find(GetParam()), std::string::npos) << mode << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << mode << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "Pelto.HDat")) << "nothing is saved by a failed start";
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Startup,
+                         ::testing::Values("sky.bmp", "TITL.bmp", "B1_1.bmp", "icon.bmp"),
+                         [](const auto& p) {
+                             std::string n = p.param;
+                             return n.substr(0, n.find('.'));
+                         });
+
+TEST(Startup, BadCommandLineIsRefusedWithAReason) {
+    const fs::path dir = zv::testing::FreshTempDir("args");
+    fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
+    for (const char* args : {"--scale 0", "--scale x", "--games", "--frobnicate"}) {
+        const Outcome r = RunFrom(dir, args);
+        EXPECT_EQ(r.exitCode, 1) << args;
+        EXPECT_NE(r.err.find("zorvath:"), std::string::npos) << args << ": " << r.err;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
