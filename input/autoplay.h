@@ -1,0 +1,38 @@
+// A random player for runs without one: it holds Left, Right and Space for random spans
+// during play, and Space on the title and game-over screens after a random pause. It has
+// its own generator, so the game's random numbers are the same as with any other input.
+#pragma once
+#include <cstdint>
+#include <random>
+
+#include "platform/backend.h"
+
+namespace zv {
+
+class Man;
+
+class Autoplay {
+   public:
+    explicit Autoplay(std::uint64_t seed) : engine_(seed) {}
+
+    // Whether `key` is held at `now`, judging the screen from the window's state.
+    bool Held(const Man& m, Key key, std::uint32_t now);
+
+   private:
+    enum class Screen { Title, Play, GameOver };
+    struct Span {
+        bool down = false;
+        std::uint32_t until = 0;
+    };
+
+    std::uint32_t Between(std::uint32_t lo, std::uint32_t hi);
+    void Enter(Screen screen, std::uint32_t now);
+
+    std::mt19937_64 engine_;
+    bool started_ = false;
+    Screen screen_ = Screen::Title;
+    std::uint32_t pressAt_ = 0;  // on the title and game-over screens
+    Span spans_[3];              // during play
+};
+
+}  // namespace zv

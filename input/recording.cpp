@@ -1,0 +1,410 @@
+#include "input/recording.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace zv {
+namespace {
+
+constexpr const char* kMagic = "zorvath-recording";
+constexpr size_t kLineWidth = 72;
+constexpr std::int16_t kDown = -32768;
+
+// FNV-1a over the line's number and text: any change within one byte changes it, and a line
+// moved elsewhere no longer matches its place.
+std::uint32_t LineSum(int lineNo, std::string_view content) {
+    std::uint32_t h = 2166136261u;
+    auto mix = [&h](std::string_view s) {
+        for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    };
+    mix(std::to_string(lineNo));
+    mix(" ");
+    mix(content);
+    return h;
+}
+
+std::string WithSum(int lineNo, const std::string& content) {
+    char sum[16];
+    std::snprintf(sum, sizeof sum, " ;%08x", LineSum(lineNo, content));
+    return content + sum;
+}
+
+char KeyLetter(Key key) {
+    switch (key) {
+        case Key::Left:
+            return 'l';
+        case Key::Right:
+            return 'r';
+        default:
+            return 's';
+    }
+}
+
+const char* KeyName(Key key) {
+    switch (key) {
+        case Key::Left:
+            return "the Left key";
+        case Key::Right:
+            return "the Right key";
+        default:
+            return "the Space key";
+    }
+}
+
+std::string KeyToken(Key key, std::int16_t state) {
+    const char c = KeyLetter(key);
+    if (state == 0) return std::string(1, c);
+    if (state == kDown) return std::string(1, static_cast<char>(c - 'a' + 'A'));
+    return std::string(1, c) + "=" + std::to_string(state);
+}
+
+std::string JoyToken(int id, bool ok, const JoyReading& r) {
+    std::string t = "j";
+    if (id != 0) t += std::to_string(id) + ":";
+    if (!ok) return t + "-";
+    return t + std::to_string(r.x) + "," + std::to_string(r.buttons);
+}
+
+template <typename T>
+bool Number(std::string_view text, T& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseToken(std::string_view text, Player::Token& t) {
+    const size_t star = text.find('*');
+    if (star != std::string_view::npos) {
+        if (!Number(text.substr(star + 1), t.repeat) || t.repeat < 2) return false;
+        text = text.substr(0, star);
+    }
+    t.text = std::string(text);
+    if (text.empty()) return false;
+    const char c = text[0];
+    const std::string_view rest = text.substr(1);
+    switch (c) {
+        case 'l':
+        case 'r':
+        case 's':
+        case 'L':
+        case 'R':
+        case 'S': {
+            t.kind = Player::Kind::Key;
+            const char lower = static_cast<char>(c | 0x20);
+            t.key = lower == 'l' ? Key::Left : lower == 'r' ? Key::Right : Key::Space;
+            if (rest.empty()) {
+                t.keyState = c == lower ? 0 : kDown;
+                return true;
+            }
+            return c == lower && rest[0] == '=' && Number(rest.substr(1), t.keyState);
+        }
+        case 'n':
+            t.kind = Player::Kind::JoyCount;
+            return Number(rest, t.number);
+        case 'c':
+            t.kind = Player::Kind::Seed;
+            return Number(rest, t.number);
+        case 'q': {
+            t.kind = Player::Kind::Close;
+            const size_t at = rest.find('@');
+            return t.repeat == 1 && at != std::string_view::npos &&
+                   Number(rest.substr(0, at), t.number) && Number(rest.substr(at + 1), t.ms);
+        }
+        case 'j': {
+            t.kind = Player::Kind::JoyRead;
+            std::string_view r = rest;
+            const size_t colon = r.find(':');
+            if (colon != std::string_view::npos) {
+                if (!Number(r.substr(0, colon), t.joyId)) return false;
+                r = r.substr(colon + 1);
+            }
+            if (r == "-") return true;
+            const size_t comma = r.find(',');
+            if (comma == std::string_view::npos) return false;
+            t.joyOk = true;
+            return Number(r.substr(0, comma), t.joy.x) &&
+                   Number(r.substr(comma + 1), t.joy.buttons);
+        }
+        default:
+            return false;
+    }
+}
+
+std::string Describe(const Player::Token& t) {
+    switch (t.kind) {
+        case Player::Kind::Key:
+            return std::string("a read of ") + KeyName(t.key);
+        case Player::Kind::JoyCount:
+            return "a joystick count";
+        case Player::Kind::JoyRead:
+            return "a joystick read";
+        case Player::Kind::Seed:
+            return "a clock seed";
+        default:
+            return "the close";
+    }
+}
+
+}  // namespace
+
+// ---- Recorder ----
+
+Recorder::Recorder(Backend& below, const std::string& path, const RecordingSettings& settings)
+    : below_(below), path_(path), out_(path, std::ios::binary | std::ios::trunc) {
+    if (!out_) throw std::runtime_error("cannot create the recording " + path);
+    out_ << kMagic << ' ' << kRecordingVersion << '\n';
+    WriteLine("seed " + (settings.seed ? std::to_string(*settings.seed) : std::string("clock")) +
+              " clock-start " + std::to_string(settings.clockStart));
+}
+
+Recorder::~Recorder() {
+    // A run that ended by an error keeps what it read, without an end line: the player
+    // refuses it as truncated rather than guessing how it went on.
+    if (finished_) return;
+    FlushToken();
+    if (!line_.empty()) WriteLine(line_);
+}
+
+void Recorder::Finish() {
+    if (finished_) return;
+    if (!closeLogged_) Add(CloseToken());
+    FlushToken();
+    if (!line_.empty()) WriteLine(line_);
+    line_.clear();
+    WriteLine("end " + std::to_string(reads_));
+    finished_ = true;
+    out_.flush();
+    if (!out_) throw std::runtime_error("could not write the recording " + path_);
+}
+
+void Recorder::WriteLine(const std::string& content) {
+    ++lineNo_;
+    out_ << WithSum(lineNo_, content) << '\n';
+}
+
+void Recorder::FlushToken() {
+    if (pendingCount_ == 0) return;
+    std::string t = pending_;
+    if (pendingCount_ > 1) t += "*" + std::to_string(pendingCount_);
+    if (!line_.empty() && line_.size() + 1 + t.size() > kLineWidth) {
+        WriteLine(line_);
+        line_.clear();
+    }
+    if (!line_.empty()) line_ += ' ';
+    line_ += t;
+    pendingCount_ = 0;
+}
+
+void Recorder::Add(std::string token) {
+    if (pendingCount_ > 0 && token == pending_) {
+        ++pendingCount_;
+        return;
+    }
+    FlushToken();
+    pending_ = std::move(token);
+    pendingCount_ = 1;
+}
+
+std::string Recorder::CloseToken() {
+    return "q" + std::to_string(pollsSinceRead_) + "@" +
+           std::to_string(lastPollTick_ - lastReadTick_);
+}
+
+void Recorder::Read(std::string token) {
+    ++reads_;
+    pollsSinceRead_ = 0;
+    lastReadTick_ = lastPollTick_ = below_.Ticks();
+    Add(std::move(token));
+}
+
+std::uint64_t Recorder::ClockSeed() {
+    const std::uint64_t s = below_.ClockSeed();
+    Read("c" + std::to_string(s));
+    return s;
+}
+
+std::int16_t Recorder::AsyncKeyState(Key key) {
+    const std::int16_t state = below_.AsyncKeyState(key);
+    Read(KeyToken(key, state));
+    return state;
+}
+
+int Recorder::JoyCount() {
+    const int n = below_.JoyCount();
+    Read("n" + std::to_string(n));
+    return n;
+}
+
+bool Recorder::JoyRead(int id, JoyReading& out) {
+    const bool ok = below_.JoyRead(id, out);
+    Read(JoyToken(id, ok, out));
+    return ok;
+}
+
+bool Recorder::PollClose() {
+    const bool close = below_.PollClose();
+    ++pollsSinceRead_;
+    lastPollTick_ = below_.Ticks();
+    if (close && !closeLogged_) {
+        Add(CloseToken());
+        closeLogged_ = true;
+    }
+    return close;
+}
+
+// ---- Player ----
+
+Player::Player(Backend& below, const std::string& path) : below_(below), path_(path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the recording " + path);
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    const std::string text = buf.str();
+
+    auto fail = [&](int lineNo, const std::string& why) -> void {
+        throw std::runtime_error("recording " + path + " line " + std::to_string(lineNo) + ": " +
+                                 why);
+    };
+    size_t pos = 0;
+    int lineNo = 0;
+    bool ended = false;
+    std::uint64_t reads = 0;
+    while (pos < text.size()) {
+        ++lineNo;
+        const size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) fail(lineNo, "the file is truncated in this line");
+        const std::string_view line(text.data() + pos, nl - pos);
+        pos = nl + 1;
+        if (lineNo == 1) {
+            const std::string magic = std::string(kMagic) + " ";
+            if (line.substr(0, magic.size()) != magic) fail(1, "this is not a Zorvath recording");
+            int version = 0;
+            if (!Number(line.substr(magic.size()), version)) fail(1, "unreadable version");
+            if (version != kRecordingVersion) {
+                fail(1, "format version " + std::to_string(version) + "; this program plays " +
+                            "version " + std::to_string(kRecordingVersion) + " only");
+            }
+            continue;
+        }
+        if (ended) fail(lineNo, "text after the end line");
+        // The sum is compared as text, so that even a change of case in it counts.
+        const size_t semi = line.rfind(" ;");
+        const std::string_view content =
+            semi == std::string_view::npos ? line : line.substr(0, semi);
+        if (semi == std::string_view::npos || WithSum(lineNo, std::string(content)) != line) {
+            fail(lineNo, "the line is damaged (its checksum does not match)");
+        }
+        std::istringstream words{std::string(content)};
+        std::string word;
+        if (lineNo == 2) {
+            std::string seed, clockWord;
+            words >> word >> seed >> clockWord >> settings_.clockStart;
+            if (word != "seed" || clockWord != "clock-start" || !words) {
+                fail(2, "unreadable run settings");
+            }
+            if (seed != "clock") {
+                std::uint64_t s = 0;
+                if (!Number(std::string_view(seed), s)) fail(2, "unreadable seed");
+                settings_.seed = s;
+            }
+            continue;
+        }
+        if (content.substr(0, 4) == "end ") {
+            std::uint64_t n = 0;
+            if (!Number(content.substr(4), n)) fail(lineNo, "unreadable end line");
+            if (n != reads) {
+                fail(lineNo, "the end line counts " + std::to_string(n) +
+                                 " reads, the file holds " + std::to_string(reads));
+            }
+            ended = true;
+            continue;
+        }
+        while (words >> word) {
+            Token t;
+            t.line = lineNo;
+            if (!ParseToken(word, t)) fail(lineNo, "cannot read '" + word + "'");
+            if (t.kind != Kind::Close) reads += t.repeat;
+            tokens_.push_back(std::move(t));
+        }
+    }
+    if (lineNo == 0) throw std::runtime_error("recording " + path + " is empty");
+    if (lineNo == 1) fail(1, "the file is truncated after the version line");
+    if (!ended) fail(lineNo, "the file is truncated after this line (it has no end line)");
+}
+
+const Player::Token* Player::Take(Kind kind, const std::string& what) {
+    if (closing_ || next_ >= tokens_.size() || tokens_[next_].kind == Kind::Close) {
+        // The recorded run had ended here; the replay ends as it did.
+        closing_ = true;
+        return nullptr;
+    }
+    const Token& t = tokens_[next_];
+    if (t.kind != kind) {
+        throw std::runtime_error("recording " + path_ + " line " + std::to_string(t.line) +
+                                 " does not match this game: it has " + Describe(t) + " ('" +
+                                 t.text + "') where the game asks for " + what);
+    }
+    pollsSinceRead_ = 0;
+    lastReadTick_ = below_.Ticks();
+    if (++takenOfNext_ == t.repeat) {
+        ++next_;
+        takenOfNext_ = 0;
+    }
+    return &t;
+}
+
+std::uint64_t Player::ClockSeed() {
+    const Token* t = Take(Kind::Seed, "a clock seed");
+    return t ? t->number : 0;
+}
+
+std::int16_t Player::AsyncKeyState(Key key) {
+    const Token* t = Take(Kind::Key, std::string("a read of ") + KeyName(key));
+    if (t == nullptr) return 0;
+    if (t->key != key) {
+        throw std::runtime_error("recording " + path_ + " line " + std::to_string(t->line) +
+                                 " does not match this game: it has " + Describe(*t) + " ('" +
+                                 t->text + "') where the game reads " + KeyName(key));
+    }
+    return t->keyState;
+}
+
+int Player::JoyCount() {
+    const Token* t = Take(Kind::JoyCount, "the joystick count");
+    return t ? static_cast<int>(t->number) : 0;
+}
+
+bool Player::JoyRead(int id, JoyReading& out) {
+    const Token* t = Take(Kind::JoyRead, "a joystick read");
+    if (t == nullptr) return false;
+    if (t->joyId != id) {
+        throw std::runtime_error("recording " + path_ + " line " + std::to_string(t->line) +
+                                 " does not match this game: it reads joystick " +
+                                 std::to_string(t->joyId) + " where the game reads joystick " +
+                                 std::to_string(id));
+    }
+    if (t->joyOk) out = t->joy;
+    return t->joyOk;
+}
+
+bool Player::PollClose() {
+    // The window below still hears the player close it.
+    const bool below = below_.PollClose();
+    ++pollsSinceRead_;
+    // The run ended that many polls and milliseconds after the last read. On the virtual
+    // clock both meet exactly. At a window's own pace polls come at other times: then the
+    // close waits until the recorded time has fully passed, so that a wait which ended the
+    // recorded run's last millisecond ends here too before the window closes.
+    if (!closing_ && next_ < tokens_.size() && tokens_[next_].kind == Kind::Close) {
+        const Token& t = tokens_[next_];
+        const std::uint32_t elapsed = below_.Ticks() - lastReadTick_;
+        closing_ = pollsSinceRead_ >= t.number &&
+                   (elapsed > t.ms || (elapsed == t.ms && pollsSinceRead_ == t.number));
+        if (closing_) ++next_;
+    }
+    return below || closing_;
+}
+
+}  // namespace zv

@@ -1,0 +1,126 @@
+// Recorded games. The recorder sits between the game and the real backend and writes down
+// every answer the game could not have known in advance: key and joystick reads, the
+// joystick count, the clock seeds, and where the run ended. The player answers those same
+// calls from the file, in the same order, and passes the clock, waits, pictures and window
+// events on to the backend below, so the game plays frame for frame as it was recorded.
+//
+// The file is text: a version line, a line of run settings, lines of read tokens (see
+// README.md), and an end line; every line after the first carries a checksum of itself
+// and its line number.
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace zv {
+
+constexpr int kRecordingVersion = 1;
+
+// Settings of the run that the game's answers depend on besides the reads.
+struct RecordingSettings {
+    std::optional<std::uint64_t> seed;  // empty: reseeds come from the clock
+    std::uint32_t clockStart = 0;
+};
+
+class Recorder : public Backend {
+   public:
+    // Throws std::runtime_error when the file cannot be created.
+    Recorder(Backend& below, const std::string& path, const RecordingSettings& settings);
+    ~Recorder() override;
+
+    // Writes the end of the run; call once the program has ended normally. Throws
+    // std::runtime_error when the file could not be written.
+    void Finish();
+
+    std::uint32_t Ticks() override { return below_.Ticks(); }
+    void Wait(std::uint32_t ms) override { below_.Wait(ms); }
+    std::uint64_t ClockSeed() override;
+    std::int16_t AsyncKeyState(Key key) override;
+    int JoyCount() override;
+    bool JoyRead(int id, JoyReading& out) override;
+    bool PollClose() override;
+    bool NeedsFrames() override { return below_.NeedsFrames(); }
+    void Present(const Picture& frame) override { below_.Present(frame); }
+    void SetCaption(const std::string& utf8) override { below_.SetCaption(utf8); }
+    void SetIcon(const Picture& icon) override { below_.SetIcon(icon); }
+    void ShowWindow() override { below_.ShowWindow(); }
+
+   private:
+    void Read(std::string token);  // a read the game made
+    void Add(std::string token);   // a token as it goes into the file
+    void FlushToken();
+    std::string CloseToken();
+    void WriteLine(const std::string& content);
+
+    Backend& below_;
+    std::string path_;
+    std::ofstream out_;
+    int lineNo_ = 1;
+    std::string line_;
+    std::string pending_;
+    std::uint64_t pendingCount_ = 0;
+    std::uint64_t reads_ = 0;
+    std::uint64_t pollsSinceRead_ = 0;
+    std::uint32_t lastReadTick_ = 0;
+    std::uint32_t lastPollTick_ = 0;
+    bool closeLogged_ = false;
+    bool finished_ = false;
+};
+
+class Player : public Backend {
+   public:
+    // Reads and checks the whole file; throws std::runtime_error naming the line at fault.
+    Player(Backend& below, const std::string& path);
+
+    const RecordingSettings& Settings() const { return settings_; }
+    // True once the game has asked for more than the recording holds.
+    bool UsedUp() const { return closing_; }
+
+    std::uint32_t Ticks() override { return below_.Ticks(); }
+    void Wait(std::uint32_t ms) override { below_.Wait(ms); }
+    std::uint64_t ClockSeed() override;
+    std::int16_t AsyncKeyState(Key key) override;
+    int JoyCount() override;
+    bool JoyRead(int id, JoyReading& out) override;
+    bool PollClose() override;
+    bool NeedsFrames() override { return below_.NeedsFrames(); }
+    void Present(const Picture& frame) override { below_.Present(frame); }
+    void SetCaption(const std::string& utf8) override { below_.SetCaption(utf8); }
+    void SetIcon(const Picture& icon) override { below_.SetIcon(icon); }
+    void ShowWindow() override { below_.ShowWindow(); }
+
+    enum class Kind { Key, JoyCount, JoyRead, Seed, Close };
+    struct Token {
+        Kind kind = Kind::Key;
+        Key key = Key::Left;
+        std::int16_t keyState = 0;
+        int joyId = 0;
+        bool joyOk = false;
+        JoyReading joy;
+        std::uint64_t number = 0;  // the count, the seed, or the polls before the close
+        std::uint32_t ms = 0;      // the time from the last read to the close
+        std::uint64_t repeat = 1;
+        int line = 0;
+        std::string text;
+    };
+
+   private:
+    // The next token, which must be of `kind`; null once the recording is used up.
+    const Token* Take(Kind kind, const std::string& what);
+
+    Backend& below_;
+    std::string path_;
+    RecordingSettings settings_;
+    std::vector<Token> tokens_;
+    size_t next_ = 0;
+    std::uint64_t takenOfNext_ = 0;
+    std::uint64_t pollsSinceRead_ = 0;
+    std::uint32_t lastReadTick_ = 0;
+    bool closing_ = false;
+};
+
+}  // namespace zv

@@ -1,0 +1,97 @@
+#include "input/timeline.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace zv {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+template <typename T>
+bool ReadNumber(std::string_view text, T& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+Timeline Timeline::Parse(const std::string& text) {
+    Timeline t;
+    State state;
+    std::uint32_t lastMs = 0;
+    std::istringstream in(text);
+    std::string raw;
+    for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+        std::string_view line = raw;
+        line = line.substr(0, line.find('#'));
+        const auto w = Words(line);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            throw std::runtime_error("input timeline line " + std::to_string(lineNo) + ": " + why +
+                                     ": '" + raw + "'");
+        };
+        std::uint32_t ms = 0;
+        if (!ReadNumber(w[0], ms)) fail("the line must start with a time in milliseconds");
+        if (ms < lastMs) fail("times must not go backwards");
+        if (w.size() < 2) fail("a key or 'joy' must follow the time");
+        if (w[1] == "joy") {
+            t.hasJoystick_ = true;
+            if (w.size() == 3 && w[2] == "unplug") {
+                state.joyPlugged = false;
+            } else if (w.size() == 4) {
+                JoyReading r;
+                if (!ReadNumber(w[2], r.x) || r.x > 65535) fail("joystick x must be 0 to 65535");
+                if (!ReadNumber(w[3], r.buttons)) fail("joystick buttons must be a number");
+                state.joyPlugged = true;
+                state.joy = r;
+            } else {
+                fail("expected 'joy X BUTTONS' or 'joy unplug'");
+            }
+        } else {
+            int key = -1;
+            if (w[1] == "left") key = static_cast<int>(Key::Left);
+            if (w[1] == "right") key = static_cast<int>(Key::Right);
+            if (w[1] == "space") key = static_cast<int>(Key::Space);
+            if (key < 0) fail("unknown key '" + std::string(w[1]) + "'");
+            if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) {
+                fail("expected 'down' or 'up' after the key");
+            }
+            state.held[key] = w[2] == "down";
+        }
+        lastMs = ms;
+        t.changes_.push_back({ms, state});
+    }
+    return t;
+}
+
+Timeline Timeline::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the input timeline " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str());
+}
+
+const Timeline::State& Timeline::At(std::uint32_t ms) const {
+    // The last change at or before `ms` holds.
+    const auto after = std::upper_bound(changes_.begin(), changes_.end(), ms,
+                                        [](std::uint32_t t, const Change& c) { return t < c.ms; });
+    return after == changes_.begin() ? start_ : std::prev(after)->after;
+}
+
+}  // namespace zv

@@ -1,0 +1,39 @@
+// A script of held keys and joystick states for a run without a player: one change per
+// line, on the game's millisecond clock counted from the start of the run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace zv {
+
+class Timeline {
+   public:
+    struct State {
+        bool held[3] = {false, false, false};  // Left, Right, Space
+        bool joyPlugged = true;
+        JoyReading joy{32767, 0};
+    };
+
+    // Throws std::runtime_error naming the line that cannot be read.
+    static Timeline Parse(const std::string& text);
+    static Timeline Load(const std::string& path);
+
+    // The state `ms` milliseconds after the start of the run.
+    const State& At(std::uint32_t ms) const;
+    // A joystick exists only when some line speaks of it; it is there from the start.
+    bool HasJoystick() const { return hasJoystick_; }
+
+   private:
+    struct Change {
+        std::uint32_t ms;
+        State after;
+    };
+    State start_;
+    std::vector<Change> changes_;  // in time order
+    bool hasJoystick_ = false;
+};
+
+}  // namespace zv

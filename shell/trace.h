@@ -1,0 +1,39 @@
+// The trace of a run: JSON Lines, one object per event, written as the events happen.
+// Load, music, effect, start, frame, die, title and end records; every member of the game
+// record at the end of every frame, and every random draw as the shortest text that reads
+// back as the same double.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Man;
+
+class Trace {
+   public:
+    // Throws std::runtime_error when the file cannot be created.
+    explicit Trace(const std::string& path);
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Hooks into the window, its generator and its sound module; hooks already set there
+    // keep running, after the trace has written its record.
+    void Attach(Man& m);
+    // Flushes and closes the file; throws std::runtime_error when writing failed.
+    void Close();
+
+   private:
+    void Emit(const std::string& line);
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    std::vector<double> draws_;  // made since the last record that lists draws
+    int frameOfGame_ = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,190 @@
+// Headless runs of the program: the same options give the same trace byte for byte, input
+// from a timeline or the random player reaches the game, screenshots are written, and bad
+// input files or option mixes are refused with a message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "input/timeline.h"
+#include "man_fixture.h"
+#include "platform/picture.h"
+#include "trace_lines.h"
+#include "zorvath_run.h"
+
+namespace zv::testing {
+namespace {
+
+class HeadlessRunTest : public ::testing::Test {
+   protected:
+    void SetUp() override { dir = FreshTempDir("run"); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string P(const char* name) const { return (dir / name).string(); }
+    // A run on a fresh best-distance file, so runs can be compared.
+    Outcome Zorvath(const std::string& args) {
+        std::filesystem::remove_all(dir / "data");
+        return RunZorvath(dir / "data", args);
+    }
+    std::string Trace(const std::string& args) {
+        const Outcome o = Zorvath(args + " --trace " + P("t.jsonl"));
+        EXPECT_EQ(o.code, 0) << o.err;
+        return ReadAll(P("t.jsonl"));
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(HeadlessRunTest, SameOptionsGiveTheSameTraceAndOtherSeedsAnother) {
+    const std::string base = "--headless --games 4 ";
+    const std::string a = Trace(base + "--seed 11 --input random:1");
+    EXPECT_GT(Lines(a).size(), 100u);
+    EXPECT_TRUE(a == Trace(base + "--seed 11 --input random:1"));
+    EXPECT_FALSE(a == Trace(base + "--seed 12 --input random:1"));
+    EXPECT_FALSE(a == Trace(base + "--seed 11 --input random:2"));
+    // Reseeds from the virtual clock are just as repeatable.
+    EXPECT_TRUE(Trace(base + "--input random:1") == Trace(base + "--input random:1"));
+}
+
+TEST_F(HeadlessRunTest, TimelineKeysAndJoystickReachTheGameAtTheirTimes) {
+    std::ofstream(P("in.txt")) << "# start, then a tap of Left and the stick pushed left\n"
+                                  "0 space down\n"
+                                  "700 space up\n"
+                                  "1000 left down   # held a little over two frames\n"
+                                  "1090 left up\n"
+                                  "1500 joy 0 0\n"
+                                  "1700 joy 32767 1\n"
+                                  "1800 joy 32767 0\n"
+                                  "5000 space down\n";
+    const auto lines = Lines(Trace("--headless --games 1 --seed 1 --input " + P("in.txt")));
+    int leftFrames = 0, joyLeftFrames = 0, buttonFrames = 0;
+    for (const auto& l : lines) {
+        if (Ev(l) != "frame" || Int(l, "GameState") != kRunning) continue;
+        const std::int64_t t = Int(l, "t");
+        SCOPED_TRACE("t " + std::to_string(t));
+        const bool left = t >= 1000 && t < 1090;
+        EXPECT_EQ(Int(l, "left"), left);
+        leftFrames += left;
+        const auto joy = Numbers(l, "joy");
+        const bool stickLeft = t >= 1500 && t < 1700;
+        EXPECT_EQ(joy, std::vector<double>(3, stickLeft ? 3 : 0));
+        joyLeftFrames += stickLeft;
+        EXPECT_EQ(Int(l, "btn"), t >= 1700 && t < 1800);
+        buttonFrames += t >= 1700 && t < 1800;
+    }
+    EXPECT_GE(leftFrames, 2);
+    EXPECT_GE(joyLeftFrames, 4);
+    EXPECT_GE(buttonFrames, 2);
+}
+
+TEST_F(HeadlessRunTest, RandomPlayerPlaysEveryKeyAndLeavesEveryScreen) {
+    const std::string trace = Trace("--headless --games 20 --input random:9");
+    int games = 0, left = 0, right = 0, space = 0;
+    for (const auto& l : Lines(trace)) {
+        const std::string ev = Ev(l);
+        games += ev == "title";
+        if (ev != "frame") continue;
+        left += static_cast<int>(Int(l, "left"));
+        right += static_cast<int>(Int(l, "right"));
+        space += static_cast<int>(Int(l, "space"));
+    }
+    EXPECT_EQ(games, 20);
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+    EXPECT_GT(space, 0);
+}
+
+TEST_F(HeadlessRunTest, ShotsAreWrittenAtTheFramesAskedForAcrossTheRun) {
+    const Outcome o = Zorvath(
+        "--headless --games 5 --input random:3 --shot-at 150,1,40,99999 "
+        "--shot-dir " +
+        P("shots") + " --trace " + P("t.jsonl"));
+    ASSERT_EQ(o.code, 0) << o.err;
+    int frames = 0;
+    for (const auto& l : Lines(ReadAll(P("t.jsonl")))) frames += Ev(l) == "frame";
+    ASSERT_GE(frames, 150) << "the games together must run past the last shot";
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "shots")) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {"frame-000001.bmp", "frame-000040.bmp",
+                                               "frame-000150.bmp"};
+    ASSERT_EQ(names, expected);
+    const Picture first = LoadPicture(P("shots/frame-000001.bmp"));
+    const Picture later = LoadPicture(P("shots/frame-000040.bmp"));
+    EXPECT_EQ(first.width, 409);
+    EXPECT_EQ(first.height, 253);
+    EXPECT_NE(first.pixels, later.pixels);
+    EXPECT_NE(o.err.find("frames per second"), std::string::npos) << o.err;
+}
+
+TEST_F(HeadlessRunTest, BadInputAndOptionMixesAreRefused) {
+    std::ofstream(P("bad.txt")) << "0 space down\n# fine so far\n\n250 jump down\n";
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--headless --games 1 --input " + P("bad.txt"), "input timeline line 4: unknown key"},
+        {"--headless --games 1 --input " + P("missing.txt"), "cannot read the input timeline"},
+        {"--headless --games 1 --input random:x", "random:N wants a number"},
+        {"--headless --input random:1", "--headless wants --games N"},
+        {"--headless --games 1 --shot-at 3", "--shot-at wants --shot-dir"},
+        {"--headless --games 1 --replay " + P("none.rec"), "cannot read the recording"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = Zorvath(c.args);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+}
+
+TEST(TimelineTest, MalformedLinesAreRefusedWithTheirNumber) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"10 left down\nleft down\n", "line 2: the line must start with a time"},
+        {"10 left down\n5 left up\n", "line 2: times must not go backwards"},
+        {"# c\n10 left sideways\n", "line 2: expected 'down' or 'up'"},
+        {"10 left down extra\n", "line 1: expected 'down' or 'up'"},
+        {"10\n", "line 1: a key or 'joy' must follow"},
+        {"10 joy 70000 0\n", "line 1: joystick x must be 0 to 65535"},
+        {"10 joy 100\n", "line 1: expected 'joy X BUTTONS' or 'joy unplug'"},
+        {"-5 space down\n", "line 1: the line must start with a time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Timeline::Parse(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(TimelineTest, EachChangeHoldsFromItsMillisecondOn) {
+    const Timeline t = Timeline::Parse(
+        "100 left down\n200 left up   # comment\n200 space down\n300 joy 0 2\n400 joy unplug\n");
+    EXPECT_TRUE(t.HasJoystick());
+    EXPECT_FALSE(t.At(99).held[0]);
+    EXPECT_TRUE(t.At(100).held[0]);
+    EXPECT_TRUE(t.At(199).held[0]);
+    EXPECT_FALSE(t.At(200).held[0]);
+    EXPECT_TRUE(t.At(200).held[2]);
+    // The stick rests in the middle until its first line.
+    EXPECT_TRUE(t.At(0).joyPlugged);
+    EXPECT_EQ(t.At(0).joy.x, 32767u);
+    EXPECT_EQ(t.At(0).joy.buttons, 0u);
+    EXPECT_EQ(t.At(350).joy.x, 0u);
+    EXPECT_EQ(t.At(350).joy.buttons, 2u);
+    EXPECT_FALSE(t.At(400).joyPlugged);
+    EXPECT_TRUE(t.At(100000).held[2]);
+    EXPECT_FALSE(Timeline::Parse("5 right down\n").HasJoystick());
+}
+
+}  // namespace
+}  // namespace zv::testing

@@ -1,0 +1,376 @@
+// Recorded games: what the recorder writes is what the player answers, call for call; a
+// damaged or foreign file is refused with the line at fault; and a recorded headless run
+// played back gives the same trace.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "input/recording.h"
+#include "man_fixture.h"
+#include "platform/headless.h"
+#include "trace_lines.h"
+#include "zorvath_run.h"
+
+namespace zv::testing {
+namespace {
+
+class RecordingTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        dir = FreshTempDir("rec");
+        path = (dir / "game.rec").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+    // A short recording of every kind of read, with runs that compress.
+    void RecordSample() {
+        HeadlessBackend real;
+        real.joyCount = 1;
+        real.joySource = [](int, JoyReading& out, std::uint32_t now) {
+            out = {now < 10 ? 32767u : 0u, now < 20 ? 0u : 1u};
+            return now < 30;
+        };
+        Recorder rec(real, path, {std::uint64_t{99}, 7});
+        rec.JoyCount();
+        rec.ClockSeed();
+        JoyReading r;
+        for (int i = 0; i < 40; ++i) {
+            rec.JoyRead(0, r);
+            real.held[static_cast<int>(Key::Space)] = i > 20;
+            rec.AsyncKeyState(Key::Space);
+            rec.AsyncKeyState(Key::Left);
+            real.Advance(1);
+        }
+        rec.PollClose();
+        rec.PollClose();
+        rec.Finish();
+    }
+
+    std::string Refusal() {
+        HeadlessBackend below;
+        try {
+            Player p(below, path);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    std::filesystem::path dir;
+    std::string path;
+};
+
+TEST_F(RecordingTest, PlayerAnswersWhatWasRecordedThenEndsWhereTheRunEnded) {
+    HeadlessBackend real;
+    real.joyCount = 2;
+    Recorder rec(real, path, {std::nullopt, 0});
+    struct Read {
+        Key key;
+        bool down;
+    };
+    const Read reads[] = {{Key::Left, false},  {Key::Left, true},   {Key::Right, true},
+                          {Key::Space, false}, {Key::Space, false}, {Key::Space, true}};
+    EXPECT_EQ(rec.JoyCount(), 2);
+    real.joySource = [](int, JoyReading& out, std::uint32_t) {
+        out = {1234, 3};
+        return true;
+    };
+    JoyReading r;
+    rec.JoyRead(0, r);
+    real.joySource = nullptr;  // a failed read
+    rec.JoyRead(0, r);
+    real.Advance(500);
+    const std::uint64_t seed = rec.ClockSeed();
+    for (const Read& rd : reads) {
+        real.held[static_cast<int>(rd.key)] = rd.down;
+        rec.AsyncKeyState(rd.key);
+    }
+    for (int i = 0; i < 5; ++i) {
+        real.Advance(5);
+        EXPECT_FALSE(rec.PollClose());
+    }
+    rec.Finish();
+
+    HeadlessBackend below;  // answers nothing itself: every answer comes from the file
+    Player p(below, path);
+    EXPECT_FALSE(p.Settings().seed.has_value());
+    EXPECT_EQ(p.JoyCount(), 2);
+    JoyReading got;
+    EXPECT_TRUE(p.JoyRead(0, got));
+    EXPECT_EQ(got.x, 1234u);
+    EXPECT_EQ(got.buttons, 3u);
+    EXPECT_FALSE(p.JoyRead(0, got));
+    EXPECT_EQ(p.ClockSeed(), seed);
+    for (const Read& rd : reads) {
+        EXPECT_EQ(p.AsyncKeyState(rd.key), rd.down ? -32768 : 0);
+    }
+    // The recorded run ended at its fifth poll, 25 ms after the last read; so does the
+    // replay on the same clock.
+    for (int i = 1; i < 5; ++i) {
+        below.Advance(5);
+        EXPECT_FALSE(p.PollClose()) << "poll " << i;
+    }
+    below.Advance(5);
+    EXPECT_TRUE(p.PollClose());
+    EXPECT_TRUE(p.UsedUp());
+}
+
+TEST_F(RecordingTest, AtAnotherPaceTheCloseWaitsForBothItsPollsAndItsTime) {
+    {
+        HeadlessBackend real;
+        Recorder rec(real, path, {std::nullopt, 0});
+        rec.AsyncKeyState(Key::Space);
+        for (int i = 0; i < 5; ++i) {
+            real.Advance(5);
+            rec.PollClose();
+        }
+        rec.Finish();
+    }
+    const struct {
+        std::uint32_t msPerPoll;
+        int closingPoll;
+    } cases[] = {{5, 5}, {1, 26}, {10, 5}, {4, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.msPerPoll) + " ms a poll");
+        HeadlessBackend below;
+        Player p(below, path);
+        p.AsyncKeyState(Key::Space);
+        int poll = 0;
+        do {
+            below.Advance(c.msPerPoll);
+            ++poll;
+        } while (!p.PollClose() && poll < 100);
+        EXPECT_EQ(poll, c.closingPoll);
+    }
+}
+
+TEST_F(RecordingTest, ARunThatAsksForMoreThanWasRecordedIsClosed) {
+    {
+        HeadlessBackend real;
+        Recorder rec(real, path, {std::nullopt, 0});
+        rec.AsyncKeyState(Key::Space);
+        rec.PollClose();
+        rec.Finish();
+    }
+    HeadlessBackend below;
+    Player p(below, path);
+    p.AsyncKeyState(Key::Space);
+    // A slower replay reads again before reaching the recorded close: nothing is held, and
+    // the next poll closes the window.
+    EXPECT_EQ(p.AsyncKeyState(Key::Space), 0);
+    EXPECT_TRUE(p.UsedUp());
+    EXPECT_TRUE(p.PollClose());
+}
+
+TEST_F(RecordingTest, CloseOfTheWindowBelowIsRecordedWhereItCame) {
+    HeadlessBackend real;
+    {
+        Recorder rec(real, path, {std::nullopt, 0});
+        rec.AsyncKeyState(Key::Left);
+        rec.PollClose();
+        rec.PollClose();
+        real.closeRequested = true;
+        EXPECT_TRUE(rec.PollClose());
+        rec.Finish();
+    }
+    HeadlessBackend below;
+    Player p(below, path);
+    p.AsyncKeyState(Key::Left);
+    EXPECT_FALSE(p.PollClose());
+    EXPECT_FALSE(p.PollClose());
+    EXPECT_TRUE(p.PollClose());
+}
+
+TEST_F(RecordingTest, RunsOfTheSameAnswerTakeOneToken) {
+    {
+        HeadlessBackend real;
+        Recorder rec(real, path, {std::nullopt, 0});
+        for (int i = 0; i < 5000; ++i) rec.AsyncKeyState(Key::Space);
+        rec.PollClose();
+        rec.Finish();
+    }
+    const std::string text = ReadAll(path);
+    EXPECT_LT(text.size(), 120u) << text;
+    EXPECT_NE(text.find("s*5000"), std::string::npos) << text;
+    HeadlessBackend below;
+    Player p(below, path);
+    for (int i = 0; i < 5000; ++i) p.AsyncKeyState(Key::Space);
+    EXPECT_FALSE(p.UsedUp());
+    EXPECT_TRUE(p.PollClose());
+}
+
+TEST_F(RecordingTest, SettingsComeBackFromTheFile) {
+    RecordSample();
+    HeadlessBackend below;
+    Player p(below, path);
+    EXPECT_EQ(p.Settings().seed, std::optional<std::uint64_t>(99));
+    EXPECT_EQ(p.Settings().clockStart, 7u);
+}
+
+TEST_F(RecordingTest, ACallTheRecordingDoesNotHoldIsAMismatchNamingTheLine) {
+    RecordSample();  // line 3 starts with the joystick count, then the seed
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> calls;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"key read where the count was recorded", [](Player& p) { p.AsyncKeyState(Key::Space); },
+         "line 3 does not match this game: it has a joystick count ('n1') where the game asks "
+         "for a read of the Space key"},
+        {"joystick read where the seed was recorded",
+         [](Player& p) {
+             JoyReading r;
+             p.JoyCount();
+             p.JoyRead(0, r);
+         },
+         "it has a clock seed"},
+        {"another key",
+         [](Player& p) {
+             JoyReading r;
+             p.JoyCount();
+             p.ClockSeed();
+             p.JoyRead(0, r);
+             p.AsyncKeyState(Key::Left);
+         },
+         "it has a read of the Space key ('s') where the game reads the Left key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessBackend below;
+        Player p(below, path);
+        try {
+            c.calls(p);
+            ADD_FAILURE() << "no mismatch reported";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(RecordingTest, DamagedOrForeignFilesAreRefusedWithTheirFault) {
+    RecordSample();
+    const std::string good = ReadAll(path);
+    const auto lines = Lines(good);
+    ASSERT_GE(lines.size(), 4u);
+    const std::string withoutEnd = good.substr(0, good.size() - lines.back().size() - 1);
+    std::string otherVersion = good;
+    otherVersion.replace(0, lines[0].size(), "zorvath-recording 2");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"older version", otherVersion,
+         "line 1: format version 2; this program plays version 1 only"},
+        {"not a recording", "P6\n409 253\n", "line 1: this is not a Zorvath recording"},
+        {"empty", "", "is empty"},
+        {"cut inside a line", good.substr(0, good.size() / 2),
+         "the file is truncated in this line"},
+        {"cut after a line", withoutEnd,
+         "line " + std::to_string(lines.size() - 1) + ": the file is truncated after this line"},
+        {"text after the end", good + lines[2] + "\n",
+         "line " + std::to_string(lines.size() + 1) + ": text after the end line"},
+        {"lines swapped",
+         withoutEnd.substr(0, withoutEnd.size() - lines[lines.size() - 2].size() - 1) +
+             lines.back() + "\n" + lines[lines.size() - 2] + "\n",
+         "checksum does not match"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.text);
+        EXPECT_NE(Refusal().find(c.message), std::string::npos) << Refusal();
+    }
+}
+
+TEST_F(RecordingTest, EverySingleBitFlipIsRefusedNamingItsLine) {
+    RecordSample();
+    const std::string good = ReadAll(path);
+    for (size_t at = 0; at < good.size(); ++at) {
+        const int line = 1 + static_cast<int>(std::count(good.begin(), good.begin() + at, '\n'));
+        for (const char bit : {'\x01', '\x20', '\x40'}) {
+            std::string bad = good;
+            bad[at] = static_cast<char>(bad[at] ^ bit);
+            Write(bad);
+            const std::string why = Refusal();
+            ASSERT_NE(why.find("line " + std::to_string(line) + ":"), std::string::npos)
+                << "byte " << at << " bit " << int(bit) << ": '" << why << "'";
+        }
+    }
+}
+
+// ---- The program itself ----
+
+class RecordedRunTest : public RecordingTest {
+   protected:
+    Outcome Zorvath(const std::string& args) { return RunZorvath(dir / "data", args); }
+    std::string P(const char* name) { return (dir / name).string(); }
+};
+
+TEST_F(RecordedRunTest, ReplayOfAHeadlessRunGivesTheSameTrace) {
+    struct Case {
+        const char* name;
+        std::string input;
+        const char* games;
+    };
+    std::ofstream(P("script.txt")) << "# a lane change, a jump, the joystick to the right\n"
+                                      "100 space down\n600 space up\n1500 left down\n"
+                                      "1540 left up\n2000 space down\n2040 space up\n"
+                                      "2500 joy 65535 0\n2600 joy 32767 0\n"
+                                      "9000 space down\n";
+    const Case cases[] = {{"timeline", P("script.txt"), "1"}, {"random player", "random:5", "3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "data");
+        Outcome rec = Zorvath("--headless --seed 3 --games " + std::string(c.games) + " --input " +
+                              c.input + " --record " + P("run.rec") + " --trace " + P("rec.jsonl"));
+        ASSERT_EQ(rec.code, 0) << rec.err;
+        std::filesystem::remove_all(dir / "data");
+        // No --games and no --seed: the recording knows both where the run ended and its seed.
+        Outcome play =
+            Zorvath("--headless --replay " + P("run.rec") + " --trace " + P("play.jsonl"));
+        ASSERT_EQ(play.code, 0) << play.err;
+        const std::string recorded = ReadAll(P("rec.jsonl"));
+        EXPECT_GT(Lines(recorded).size(), 50u);
+        EXPECT_TRUE(recorded == ReadAll(P("play.jsonl")));
+    }
+}
+
+// The clock readings of a trace taken out: what is left is the game itself.
+std::string WithoutTimes(const std::string& trace) {
+    static const std::regex times(R"(,"t":-?\d+|,"LastTick":-?\d+,"NowTick":-?\d+)");
+    return std::regex_replace(trace, times, "");
+}
+
+TEST_F(RecordedRunTest, ReplayInAWindowAtItsOwnPacePlaysTheSameGame) {
+    Outcome rec = Zorvath("--headless --seed 4 --games 1 --input random:2 --record " +
+                          P("run.rec") + " --trace " + P("rec.jsonl"));
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    std::filesystem::remove_all(dir / "data");
+    Outcome play = Zorvath("--replay " + P("run.rec") + " --trace " + P("play.jsonl"));
+    ASSERT_EQ(play.code, 0) << play.err;
+    const std::string recorded = WithoutTimes(ReadAll(P("rec.jsonl")));
+    const std::string played = WithoutTimes(ReadAll(P("play.jsonl")));
+    ASSERT_NE(recorded.find("\"ev\":\"title\""), std::string::npos);
+    EXPECT_TRUE(recorded == played) << played.substr(0, 2000);
+}
+
+TEST_F(RecordedRunTest, ReplayRefusesADamagedRecordingAndExitsWithAnError) {
+    Outcome rec = Zorvath("--headless --games 1 --input random:2 --record " + P("run.rec"));
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    std::string text = ReadAll(P("run.rec"));
+    const size_t third = text.find('\n', text.find('\n') + 1) + 1;
+    text[third + 1] = static_cast<char>(text[third + 1] ^ 0x04);
+    Write(text);
+    Outcome play = Zorvath("--headless --replay " + path + " --trace " + P("t.jsonl"));
+    EXPECT_EQ(play.code, 1);
+    EXPECT_NE(play.err.find("line 3: the line is damaged"), std::string::npos) << play.err;
+}
+
+}  // namespace
+}  // namespace zv::testing
