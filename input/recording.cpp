@@ -152,7 +152,7 @@ std::string Describe(const Player::Token& t) {
 // ---- Recorder ----
 
 Recorder::Recorder(Backend& below, const std::string& path, const RecordingSettings& settings)
-    : below_(below), path_(path), out_(path, std::ios::binary | std::ios::trunc) {
+    : ForwardingBackend(below), path_(path), out_(path, std::ios::binary | std::ios::trunc) {
     if (!out_) throw std::runtime_error("cannot create the recording " + path);
     out_ << kMagic << ' ' << kRecordingVersion << '\n';
     WriteLine("seed " + (settings.seed ? std::to_string(*settings.seed) : std::string("clock")) +
@@ -256,7 +256,8 @@ bool Recorder::PollClose() {
 
 // ---- Player ----
 
-Player::Player(Backend& below, const std::string& path) : below_(below), path_(path) {
+Player::Player(Backend& below, const std::string& path)
+    : ForwardingBackend(below), path_(path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read the recording " + path);
     std::ostringstream buf;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/forwarding_backend.h"
 
 namespace zv {
 
@@ -26,7 +27,7 @@ struct RecordingSettings {
     std::uint32_t clockStart = 0;
 };
 
-class Recorder : public Backend {
+class Recorder : public ForwardingBackend {
    public:
     // Throws std::runtime_error when the file cannot be created.
     Recorder(Backend& below, const std::string& path, const RecordingSettings& settings);
@@ -36,18 +37,11 @@ class Recorder : public Backend {
     // std::runtime_error when the file could not be written.
     void Finish();
 
-    std::uint32_t Ticks() override { return below_.Ticks(); }
-    void Wait(std::uint32_t ms) override { below_.Wait(ms); }
     std::uint64_t ClockSeed() override;
     std::int16_t AsyncKeyState(Key key) override;
     int JoyCount() override;
     bool JoyRead(int id, JoyReading& out) override;
     bool PollClose() override;
-    bool NeedsFrames() override { return below_.NeedsFrames(); }
-    void Present(const Picture& frame) override { below_.Present(frame); }
-    void SetCaption(const std::string& utf8) override { below_.SetCaption(utf8); }
-    void SetIcon(const Picture& icon) override { below_.SetIcon(icon); }
-    void ShowWindow() override { below_.ShowWindow(); }
 
    private:
     void Read(std::string token);  // a read the game made
@@ -56,7 +50,6 @@ class Recorder : public Backend {
     std::string CloseToken();
     void WriteLine(const std::string& content);
 
-    Backend& below_;
     std::string path_;
     std::ofstream out_;
     int lineNo_ = 1;
@@ -71,7 +64,7 @@ class Recorder : public Backend {
     bool finished_ = false;
 };
 
-class Player : public Backend {
+class Player : public ForwardingBackend {
    public:
     // Reads and checks the whole file; throws std::runtime_error naming the line at fault.
     Player(Backend& below, const std::string& path);
@@ -80,18 +73,11 @@ class Player : public Backend {
     // True once the game has asked for more than the recording holds.
     bool UsedUp() const { return closing_; }
 
-    std::uint32_t Ticks() override { return below_.Ticks(); }
-    void Wait(std::uint32_t ms) override { below_.Wait(ms); }
     std::uint64_t ClockSeed() override;
     std::int16_t AsyncKeyState(Key key) override;
     int JoyCount() override;
     bool JoyRead(int id, JoyReading& out) override;
     bool PollClose() override;
-    bool NeedsFrames() override { return below_.NeedsFrames(); }
-    void Present(const Picture& frame) override { below_.Present(frame); }
-    void SetCaption(const std::string& utf8) override { below_.SetCaption(utf8); }
-    void SetIcon(const Picture& icon) override { below_.SetIcon(icon); }
-    void ShowWindow() override { below_.ShowWindow(); }
 
     enum class Kind { Key, JoyCount, JoyRead, Seed, Close };
     struct Token {
@@ -112,7 +98,6 @@ class Player : public Backend {
     // The next token, which must be of `kind`; null once the recording is used up.
     const Token* Take(Kind kind, const std::string& what);
 
-    Backend& below_;
     std::string path_;
     RecordingSettings settings_;
     std::vector<Token> tokens_;

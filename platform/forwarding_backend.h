@@ -1,0 +1,28 @@
+// A backend that passes every call to another one; wrappers override only what they change.
+#pragma once
+#include "platform/backend.h"
+
+namespace zv {
+
+class ForwardingBackend : public Backend {
+  public:
+    explicit ForwardingBackend(Backend& below) : below_(below) {}
+
+    std::uint32_t Ticks() override { return below_.Ticks(); }
+    void Wait(std::uint32_t ms) override { below_.Wait(ms); }
+    std::uint64_t ClockSeed() override { return below_.ClockSeed(); }
+    std::int16_t AsyncKeyState(Key key) override { return below_.AsyncKeyState(key); }
+    int JoyCount() override { return below_.JoyCount(); }
+    bool JoyRead(int id, JoyReading& out) override { return below_.JoyRead(id, out); }
+    bool PollClose() override { return below_.PollClose(); }
+    bool NeedsFrames() override { return below_.NeedsFrames(); }
+    void Present(const Picture& frame) override { below_.Present(frame); }
+    void SetCaption(const std::string& utf8) override { below_.SetCaption(utf8); }
+    void SetIcon(const Picture& icon) override { below_.SetIcon(icon); }
+    void ShowWindow() override { below_.ShowWindow(); }
+
+  protected:
+    Backend& below_;
+};
+
+}  // namespace zv
