@@ -15,9 +15,21 @@ Pixel Combine(Rop rop, Pixel s, Pixel d) {
     return d;
 }
 
+// Four pixels in one register; loads and stores go through memcpy, so neither alignment
+// nor an overlap of the two rows matters.
+typedef Pixel Pixels4 __attribute__((vector_size(4 * sizeof(Pixel))));
+
 template <typename Op>
 void Rows(Pixel* d, const Pixel* s, int n, Op op) {
-    for (int i = 0; i < n; ++i) d[i] = op(s[i], d[i]);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Pixels4 sv, dv;
+        std::memcpy(&sv, s + i, sizeof sv);
+        std::memcpy(&dv, d + i, sizeof dv);
+        const Pixels4 r = op(sv, dv);
+        std::memcpy(d + i, &r, sizeof r);
+    }
+    for (; i < n; ++i) d[i] = op(s[i], d[i]);
 }
 
 }  // namespace
@@ -61,10 +73,10 @@ void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& sr
                 }
                 break;
             case Rop::SrcErase:
-                Rows(d, s, n, [](Pixel sp, Pixel dp) { return sp & ~dp & kColourBits; });
+                Rows(d, s, n, [](auto sp, auto dp) { return sp & ~dp & kColourBits; });
                 break;
             case Rop::SrcInvert:
-                Rows(d, s, n, [](Pixel sp, Pixel dp) { return sp ^ dp; });
+                Rows(d, s, n, [](auto sp, auto dp) { return sp ^ dp; });
                 break;
         }
     }

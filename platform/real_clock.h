@@ -10,7 +10,7 @@ class RealClock {
   public:
     explicit RealClock(std::uint32_t start = 0) : start_(Clock::now()), offset_(start) {}
     std::uint32_t Ticks() const;
-    // Sleeps until about 0.3 ms before the millisecond `ms` ahead begins.
+    // Sleeps until shortly before the millisecond `ms` ahead begins.
     void Wait(std::uint32_t ms) const;
 
   private:

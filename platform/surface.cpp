@@ -36,6 +36,9 @@ bool Surface::ReadOutside(int x, int y, Pixel& out) const {
         x -= repeatX_;
         y -= repeatY_;
     }
+    // A step that lands beside the picture takes its nearest edge column: the road's sides
+    // are plain black, so this continues them.
+    if (y >= 0 && y < drawHeight_) x = std::clamp(x, 0, drawWidth_ - 1);
     if (!Contains(x, y)) return false;
     out = Get(x, y);
     return true;

@@ -10,12 +10,14 @@ class Rng {
   public:
     void Seed(std::uint64_t seed) { engine_.seed(seed); }
     double Next() {
-        const double r = static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+        const double r = source ? source() : static_cast<double>(engine_() >> 11) * 0x1.0p-53;
         if (onDraw) onDraw(r);
         return r;
     }
     // Seen by the trace and the recorder.
     std::function<void(double)> onDraw;
+    // When set, draws come from here instead of the generator (tests script them).
+    std::function<double()> source;
 
   private:
     std::mt19937_64 engine_{0};
