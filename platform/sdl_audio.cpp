@@ -3,6 +3,7 @@
 // play gets a fresh MIDI player, so a tune always starts from its first note (SDL_mixer's own
 // MIDI music resumes instead of restarting, and cannot rewind).
 #include <SDL.h>
+#include <dlfcn.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
 
@@ -17,6 +18,23 @@
 #include <vector>
 
 #include "platform/audio.h"
+
+namespace {
+
+// libasound writes its own complaints straight to stderr when a machine has no sound card;
+// the game says why it is silent in one line of its own instead.
+void QuietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (lib == nullptr) return;
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(&QuietAlsaHandler);
+    // The library stays loaded: SDL opens the same one and the handler must outlive it.
+}
+
+}  // namespace
 
 namespace zv {
 namespace {
@@ -197,6 +215,7 @@ class SdlAudio : public Audio {
     // False, with `why` set, when there is no device; music may be missing while effects
     // still sound, and then `why` says so but the result is true.
     bool Start(std::string& why) {
+        QuietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = std::string("no sound: ") + SDL_GetError();
             return false;
