@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,12 +20,12 @@ std::string AssetPath(const std::string& name) {
     return std::string(ZORVATH_SOURCE_DIR) + "/assets/" + name + ".bmp";
 }
 
+// A map, so references handed out stay valid as more pictures are loaded.
 const zv::Picture& Load(const std::string& name) {
-    static std::vector<std::pair<std::string, zv::Picture>> cache;
-    for (const auto& [n, p] : cache)
-        if (n == name) return p;
-    cache.emplace_back(name, zv::LoadPicture(AssetPath(name)));
-    return cache.back().second;
+    static std::map<std::string, zv::Picture> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, zv::LoadPicture(AssetPath(name))).first;
+    return it->second;
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& name) {
