@@ -9,7 +9,8 @@ namespace {
 Pixel Combine(Rop rop, Pixel s, Pixel d) {
     switch (rop) {
         case Rop::SrcCopy: return s;
-        case Rop::SrcErase: return s & ~d & kColourBits;
+        // Every pixel keeps its top byte 0, so S AND NOT D does too: no mask needed.
+        case Rop::SrcErase: return s & ~d;
         case Rop::SrcInvert: return s ^ d;
     }
     return d;
@@ -20,7 +21,7 @@ Pixel Combine(Rop rop, Pixel s, Pixel d) {
 typedef Pixel Pixels4 __attribute__((vector_size(4 * sizeof(Pixel))));
 
 template <typename Op>
-void Rows(Pixel* d, const Pixel* s, int n, Op op) {
+void Rows(Pixel* __restrict d, const Pixel* __restrict s, int n, Op op) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         Pixels4 sv, dv;
@@ -36,6 +37,12 @@ void Rows(Pixel* d, const Pixel* s, int n, Op op) {
 
 void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& src, int sx,
             int sy, Rop rop) {
+    if (&dst == &src && rop != Rop::SrcCopy) {
+        // The row loops assume the rows do not overlap; a surface onto itself reads a copy.
+        const Surface copy = src;
+        BitBlt(dst, x, y, width, height, copy, sx, sy, rop);
+        return;
+    }
     // Offsets within the rectangle that land inside the destination.
     const int dx0 = std::max(0, -x), dy0 = std::max(0, -y);
     const int dx1 = std::min(width, dst.DrawWidth() - x), dy1 = std::min(height, dst.DrawHeight() - y);
@@ -73,7 +80,7 @@ void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& sr
                 }
                 break;
             case Rop::SrcErase:
-                Rows(d, s, n, [](auto sp, auto dp) { return sp & ~dp & kColourBits; });
+                Rows(d, s, n, [](auto sp, auto dp) { return sp & ~dp; });
                 break;
             case Rop::SrcInvert:
                 Rows(d, s, n, [](auto sp, auto dp) { return sp ^ dp; });

@@ -176,3 +176,21 @@ TEST(Surface, ResizeKeepsTheDrawingAndFillsNewPixelsWithTheBackColour) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(Blit, OntoItselfReadsTheSourceAsItWasBeforeTheCopy) {
+    // Shifting a row one pixel right over itself: every pixel combines with its old left
+    // neighbour, not with one the same blit has just written.
+    Surface s("s", 0, 0, 40, 1, Border::None, kBlack);
+    for (int x = 0; x < 40; ++x) s.Set(x, 0, Rgb(x, 2 * x, 3 * x));
+    const Surface before = s;
+    BitBlt(s, 1, 0, 39, 1, s, 0, 0, Rop::SrcInvert);
+    for (int x = 1; x < 40; ++x) {
+        EXPECT_EQ(s.Get(x, 0), before.Get(x - 1, 0) ^ before.Get(x, 0)) << "x " << x;
+    }
+}
+
+}  // namespace
+}  // namespace zv
