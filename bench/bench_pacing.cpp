@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "man_fixture.h"
@@ -33,12 +34,14 @@ void BM_PlayAtLevelZero(benchmark::State& state) {
     const double seconds = static_cast<double>(state.range(0));
     for (auto _ : state) {
         long frames = 0, onTime = 0;
+        long late[10] = {};
         std::int32_t last = 0;
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = CpuSeconds();
         man.hooks.onFrame = [&] {
             zv::GameRecord& v = man.v;
             if (frames > 0 && v.LastTick - last == 41) ++onTime;
+            if (frames > 0) ++late[std::min<std::int32_t>(v.LastTick - last - 41, 9)];
             last = v.LastTick;
             ++frames;
             // Hold the game at level 0, with no obstacles and a full gauge.
@@ -59,11 +62,13 @@ void BM_PlayAtLevelZero(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.counters["cpu_percent_of_core"] = 100.0 * (CpuSeconds() - cpuStart) / wall;
         state.counters["frames"] = static_cast<double>(frames);
+        state.counters["late_1ms"] = static_cast<double>(late[1]);
+        state.counters["late_more"] = static_cast<double>(frames - 1 - late[0] - late[1]);
         state.counters["on_time_percent"] =
             frames > 1 ? 100.0 * static_cast<double>(onTime) / static_cast<double>(frames - 1) : 0;
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_PlayAtLevelZero)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlayAtLevelZero)->Arg(30)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,13 +1,15 @@
 #include "platform/real_clock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace zv {
 namespace {
 
-// How long before the millisecond the sleep ends; the caller polls the clock from there.
-// Enough to absorb the scheduler's lateness on a busy machine, small enough to cost little.
-constexpr long long kSpinUs = 700;
+// The margin is the latest of the last wake-ups, plus a little, within these bounds.
+constexpr long long kLeastMarginUs = 300;
+constexpr long long kMostMarginUs = 2000;
+constexpr long long kExtraUs = 150;
 
 }  // namespace
 
@@ -16,13 +18,22 @@ std::uint32_t RealClock::Ticks() const {
     return static_cast<std::uint32_t>(ms.count()) + offset_;
 }
 
-void RealClock::Wait(std::uint32_t ms) const {
+long long RealClock::MarginUs() const {
+    const long long latest = *std::max_element(late_.begin(), late_.end());
+    return std::clamp(latest + kExtraUs, kLeastMarginUs, kMostMarginUs);
+}
+
+void RealClock::Wait(std::uint32_t ms) {
     using std::chrono::microseconds;
-    const long long us =
-        std::chrono::duration_cast<microseconds>(Clock::now() - start_).count();
+    const auto now = Clock::now();
+    const long long us = std::chrono::duration_cast<microseconds>(now - start_).count();
     const long long boundary = (us / 1000 + ms) * 1000;
-    const long long sleep = boundary - us - kSpinUs;
-    if (sleep > 0) std::this_thread::sleep_for(microseconds(sleep));
+    const long long sleep = boundary - us - MarginUs();
+    if (sleep <= 0) return;
+    const auto target = now + microseconds(sleep);
+    std::this_thread::sleep_until(target);
+    late_[next_] = std::chrono::duration_cast<microseconds>(Clock::now() - target).count();
+    next_ = (next_ + 1) % late_.size();
 }
 
 }  // namespace zv
