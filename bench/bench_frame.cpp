@@ -20,12 +20,8 @@ void BM_WholeFrame(benchmark::State& state) {
     {
         // No kept frames and no onPresent: the window picture is never composed.
         zv::HeadlessBackend be(1000);
-        auto audio = zv::MakeSilentAudio(be);
-        zv::ManOptions o;
-        o.assetDir = ZORVATH_ASSET_DIR;
-        o.programDir = dir.string();
-        o.seed = 1;
-        zv::Man man(be, *audio, o);
+        auto game = zv::testing::MakeHeadlessGame(be, dir, 1);
+        zv::Man& man = *game.man;
         man.Load();
         man.SabTimer();
         zv::GameRecord& v = man.v;

@@ -15,12 +15,8 @@ void BM_ThousandRandomGames(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
         zv::HeadlessBackend be;
-        auto audio = zv::MakeSilentAudio(be);
-        zv::ManOptions o;
-        o.assetDir = ZORVATH_ASSET_DIR;
-        o.programDir = dir.string();
-        o.seed = 1;
-        zv::Man man(be, *audio, o);
+        auto game = zv::testing::MakeHeadlessGame(be, dir, 1);
+        zv::Man& man = *game.man;
         zv::Autoplay player(1);
         be.keySource = [&](zv::Key key, std::uint32_t now) { return player.Held(man, key, now); };
         man.hooks.onFrame = [&] { ++frames; };

@@ -23,12 +23,8 @@ void BM_PlayAtLevelZero(benchmark::State& state) {
     const auto dir = zv::testing::FreshTempDir("bench");
     zv::HeadlessBackend be;
     be.UseRealClock();
-    auto audio = zv::MakeSilentAudio(be);
-    zv::ManOptions o;
-    o.assetDir = ZORVATH_ASSET_DIR;
-    o.programDir = dir.string();
-    o.seed = 1;
-    zv::Man man(be, *audio, o);
+    auto game = zv::testing::MakeHeadlessGame(be, dir, 1);
+    zv::Man& man = *game.man;
     man.Load();
     man.SabTimer();
     const double seconds = static_cast<double>(state.range(0));

@@ -23,14 +23,14 @@ class SilentAudio : public Audio {
         auto it = lengths_.find(path);
         if (it != lengths_.end()) return it->second;
         std::uint32_t ms = 0;
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (SDL_LoadWAV(path.c_str(), &spec, &buf, &len) != nullptr) {
-            const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-            if (frameBytes > 0 && spec.freq > 0) {
+        if (SDL_LoadWAV(path.c_str(), &format, &buf, &len) != nullptr) {
+            const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
+            if (frameBytes > 0 && format.freq > 0) {
                 ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(len) * 1000 /
-                                                (static_cast<std::uint64_t>(frameBytes) * spec.freq));
+                                                (static_cast<std::uint64_t>(frameBytes) * format.freq));
             }
             SDL_FreeWAV(buf);
         }

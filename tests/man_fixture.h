@@ -22,17 +22,32 @@ inline std::filesystem::path FreshTempDir(const std::string& tag) {
     return dir;
 }
 
+// A window on `backend` with the committed pictures, silent sound and its best-distance
+// file in `dir`.
+struct HeadlessGame {
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Man> man;
+};
+inline HeadlessGame MakeHeadlessGame(HeadlessBackend& backend, const std::filesystem::path& dir,
+                                     std::uint64_t seed) {
+    HeadlessGame g;
+    g.audio = MakeSilentAudio(backend);
+    ManOptions o;
+    o.assetDir = ZORVATH_ASSET_DIR;
+    o.programDir = dir.string();
+    o.seed = seed;
+    g.man = std::make_unique<Man>(backend, *g.audio, o);
+    return g;
+}
+
 class ManFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         dataDir = FreshTempDir("test");
         be = std::make_unique<HeadlessBackend>(1000);
-        audio = MakeSilentAudio(*be);
-        ManOptions o;
-        o.assetDir = ZORVATH_ASSET_DIR;
-        o.programDir = dataDir.string();
-        o.seed = 12345;
-        man = std::make_unique<Man>(*be, *audio, o);
+        HeadlessGame g = MakeHeadlessGame(*be, dataDir, 12345);
+        audio = std::move(g.audio);
+        man = std::move(g.man);
     }
     void TearDown() override {
         man.reset();

@@ -346,26 +346,26 @@ class Effect : public ::testing::TestWithParam<EffectCase> {
         const std::string path = std::string(ZORVATH_ASSET_DIR) + "/" + GetParam().file;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buffer, &length), nullptr)
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &format, &buffer, &length), nullptr)
             << path << ": " << SDL_GetError();
-        ASSERT_EQ(spec.format, AUDIO_S16LSB);
-        ASSERT_TRUE(spec.channels == 1 || spec.channels == 2);
+        ASSERT_EQ(format.format, AUDIO_S16LSB);
+        ASSERT_TRUE(format.channels == 1 || format.channels == 2);
         samples.resize(length / 2);
         std::memcpy(samples.data(), buffer, samples.size() * 2);
         SDL_FreeWAV(buffer);
     }
-    double seconds() const { return double(samples.size()) / spec.channels / spec.freq; }
+    double seconds() const { return double(samples.size()) / format.channels / format.freq; }
     double rms(std::size_t from, std::size_t to) const {
         double sum = 0.0;
         for (std::size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];
         return std::sqrt(sum / double(to - from)) / 32768.0;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     std::vector<Sint16> samples;
 };
 
 TEST_P(Effect, HasTheStatedLength) {
-    EXPECT_TRUE(spec.freq == 22050 || spec.freq == 44100) << spec.freq;
+    EXPECT_TRUE(format.freq == 22050 || format.freq == 44100) << format.freq;
     EXPECT_GE(seconds(), GetParam().minSeconds);
     EXPECT_LE(seconds(), GetParam().maxSeconds);
 }
@@ -380,7 +380,7 @@ TEST_P(Effect, IsAudibleWithoutClippingAndEndsInSilence) {
     }
     EXPECT_LT(longest, 3) << "clipped run of " << longest << " samples";
     // The last 5 ms: a sound cut off loud would click.
-    const std::size_t tail = std::size_t(spec.freq) * spec.channels / 200;
+    const std::size_t tail = std::size_t(format.freq) * format.channels / 200;
     EXPECT_LT(rms(samples.size() - tail, samples.size()), 0.01);
 }
 
