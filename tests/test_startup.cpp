@@ -8,6 +8,7 @@
 #include <string>
 
 #include "man_fixture.h"
+#include "platform/audio.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,39 @@ TEST(Startup, BadCommandLineIsRefusedWithAReason) {
         EXPECT_NE(r.err.find("zorvath:"), std::string::npos) << args << ": " << r.err;
     }
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// No audio device: the game says why once, and plays a whole game in silence.
+TEST(Startup, WithoutAnAudioDeviceAGameStillRunsToItsEnd) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const fs::path dir = zv::testing::FreshTempDir("silent");
+    zv::HeadlessBackend be(1000);
+    std::string why;
+    auto audio = zv::MakeSdlAudio(be, why);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(why.find('\n'), std::string::npos) << "one line: " << why;
+    zv::ManOptions o;
+    o.assetDir = ZORVATH_ASSET_DIR;
+    o.programDir = dir.string();
+    o.seed = 3;
+    {
+        zv::Man man(be, *audio, o);
+        man.Load();
+        man.SabTimer();
+        be.held[static_cast<int>(zv::Key::Space)] = true;  // start, jump all the way, leave
+        man.StartPoll();
+        EXPECT_EQ(man.gamesEnded, 1);
+        EXPECT_EQ(man.v.GameState, zv::kBackAtTitle);
+        EXPECT_TRUE(man.Star.visible);
+        EXPECT_TRUE(fs::exists(dir / "Pelto.HDat")) << "the game's end was saved";
+    }
+    audio.reset();
+    fs::remove_all(dir);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace
