@@ -5,8 +5,8 @@
 namespace zv {
 namespace {
 
-constexpr int kEase = 5;        // sideways pixels per frame
-constexpr int kPullUp = 10;     // per frame while below the ground line
+constexpr int kEase = 5;     // sideways pixels per frame
+constexpr int kPullUp = 10;  // per frame while below the ground line
 constexpr int kLaneWidth = 30;
 constexpr int kLeftLimit = 60;  // above LaneBase
 constexpr int kRightLimit = 270;

@@ -13,9 +13,12 @@ constexpr const char* kHealSound = "paku";
 
 Pixel MapColour(int kind) {
     switch (kind) {
-        case kHole: return kMapHole;
-        case kBlock: return kMapBlock;
-        default: return kMapHeal;
+        case kHole:
+            return kMapHole;
+        case kBlock:
+            return kMapBlock;
+        default:
+            return kMapHeal;
     }
 }
 

@@ -7,7 +7,7 @@
 namespace zv {
 class Man;
 
-constexpr int kCell = 30;     // pixels of road per map pixel
+constexpr int kCell = 30;  // pixels of road per map pixel
 constexpr int kRunnerRow = 6;
 constexpr Pixel kMapEmpty = kWhite;
 constexpr Pixel kMapHole = Rgb(0, 0, 0);
@@ -19,7 +19,9 @@ Pixel MapColour(int kind);
 void MapSet(Surface& map, int col, int row, Pixel colour);
 Pixel MapGet(const Surface& map, int col, int row);
 // Integer division that rounds toward minus infinity, as the map's cells do.
-constexpr int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+constexpr int FloorDiv(int a, int b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // The tests after the frame is shown: fall, crash, heal.
 void Collide(Man& m);

@@ -22,9 +22,12 @@ struct Tile {
 
 Tile TileOf(const Man& m, int kind) {
     switch (kind) {
-        case kHole: return {&m.pic.ANA, 30, 44, 30, 0};
-        case kBlock: return {&m.pic.ITEM, 38, 34, 38, 8};  // the block stands 8 px higher
-        default: return {&m.pic.Heal, 30, 44, 30, 0};
+        case kHole:
+            return {&m.pic.ANA, 30, 44, 30, 0};
+        case kBlock:
+            return {&m.pic.ITEM, 38, 34, 38, 8};  // the block stands 8 px higher
+        default:
+            return {&m.pic.Heal, 30, 44, 30, 0};
     }
 }
 

@@ -22,6 +22,8 @@ struct JoyStk {
 };
 
 // A key counts as held while it is down at the moment of the call.
-inline bool KeyHeld(Backend& backend, Key key) { return backend.AsyncKeyState(key) < -256; }
+inline bool KeyHeld(Backend& backend, Key key) {
+    return backend.AsyncKeyState(key) < -256;
+}
 
 }  // namespace zv

@@ -256,8 +256,7 @@ bool Recorder::PollClose() {
 
 // ---- Player ----
 
-Player::Player(Backend& below, const std::string& path)
-    : ForwardingBackend(below), path_(path) {
+Player::Player(Backend& below, const std::string& path) : ForwardingBackend(below), path_(path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read the recording " + path);
     std::ostringstream buf;

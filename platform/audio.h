@@ -8,7 +8,7 @@
 namespace zv {
 
 class Audio {
-  public:
+   public:
     virtual ~Audio() = default;
 
     // Stops the music and closes it.

@@ -20,7 +20,7 @@ struct JoyReading {
 };
 
 class Backend {
-  public:
+   public:
     virtual ~Backend() = default;
 
     // The 32-bit millisecond clock; it wraps after 2^32 ms.
@@ -51,7 +51,7 @@ class Backend {
 };
 
 struct SdlOptions {
-    int scale = 0;  // 0: the largest whole scale that fits in half the desktop
+    int scale = 0;                 // 0: the largest whole scale that fits in half the desktop
     std::uint32_t clockStart = 0;  // what the clock reads at start-up (to run through a wrap)
 };
 

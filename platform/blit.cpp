@@ -8,10 +8,13 @@ namespace {
 
 Pixel Combine(Rop rop, Pixel s, Pixel d) {
     switch (rop) {
-        case Rop::SrcCopy: return s;
+        case Rop::SrcCopy:
+            return s;
         // Every pixel keeps its top byte 0, so S AND NOT D does too: no mask needed.
-        case Rop::SrcErase: return s & ~d;
-        case Rop::SrcInvert: return s ^ d;
+        case Rop::SrcErase:
+            return s & ~d;
+        case Rop::SrcInvert:
+            return s ^ d;
     }
     return d;
 }
@@ -35,8 +38,8 @@ void Rows(Pixel* __restrict d, const Pixel* __restrict s, int n, Op op) {
 
 }  // namespace
 
-void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& src, int sx,
-            int sy, Rop rop) {
+void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& src, int sx, int sy,
+            Rop rop) {
     if (&dst == &src && rop != Rop::SrcCopy) {
         // The row loops assume the rows do not overlap; a surface onto itself reads a copy.
         const Surface copy = src;
@@ -45,7 +48,8 @@ void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& sr
     }
     // Offsets within the rectangle that land inside the destination.
     const int dx0 = std::max(0, -x), dy0 = std::max(0, -y);
-    const int dx1 = std::min(width, dst.DrawWidth() - x), dy1 = std::min(height, dst.DrawHeight() - y);
+    const int dx1 = std::min(width, dst.DrawWidth() - x),
+              dy1 = std::min(height, dst.DrawHeight() - y);
     if (dx0 >= dx1 || dy0 >= dy1) return;
     // Of those, the ones that also read from inside the source.
     const int x0 = std::max(dx0, -sx), y0 = std::max(dy0, -sy);

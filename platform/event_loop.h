@@ -14,7 +14,7 @@ namespace zv {
 struct ProgramEnd {};
 
 class Timer {
-  public:
+   public:
     explicit Timer(std::function<void()> onTick) : onTick_(std::move(onTick)) {}
     // 0 stops the timer; a positive interval starts it anew from now.
     void SetInterval(std::uint32_t ms, std::uint32_t now) {
@@ -23,7 +23,7 @@ class Timer {
     }
     std::uint32_t Interval() const { return interval_; }
 
-  private:
+   private:
     friend class EventLoop;
     std::function<void()> onTick_;
     std::uint32_t interval_ = 0;
@@ -31,7 +31,7 @@ class Timer {
 };
 
 class EventLoop {
-  public:
+   public:
     explicit EventLoop(Backend& backend) : backend_(backend) {}
 
     // Timers live as long as the loop.
@@ -50,7 +50,7 @@ class EventLoop {
     // Runs the message loop until the program ends (by ProgramEnd).
     [[noreturn]] void Run();
 
-  private:
+   private:
     bool DeliverDueTimer();
 
     Backend& backend_;

@@ -5,7 +5,7 @@
 namespace zv {
 
 class ForwardingBackend : public Backend {
-  public:
+   public:
     explicit ForwardingBackend(Backend& below) : below_(below) {}
 
     std::uint32_t Ticks() override { return below_.Ticks(); }
@@ -21,7 +21,7 @@ class ForwardingBackend : public Backend {
     void SetIcon(const Picture& icon) override { below_.SetIcon(icon); }
     void ShowWindow() override { below_.ShowWindow(); }
 
-  protected:
+   protected:
     Backend& below_;
 };
 

@@ -11,7 +11,7 @@
 namespace zv {
 
 class HeadlessBackend : public Backend {
-  public:
+   public:
     explicit HeadlessBackend(std::uint32_t clockStart = 0) : now_(clockStart) {}
 
     std::uint32_t Ticks() override {
@@ -64,7 +64,7 @@ class HeadlessBackend : public Backend {
     std::uint64_t joyReads = 0;
     std::uint64_t waitedMs = 0;
 
-  private:
+   private:
     std::uint32_t now_;
     std::optional<RealClock> real_;
 };

@@ -39,8 +39,8 @@ Picture LoadPicture(const std::string& path) {
 }
 
 bool SavePicture(const Picture& picture, const std::string& path) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
+                                                    SDL_PIXELFORMAT_RGB888);
     if (s == nullptr) return false;
     SDL_LockSurface(s);
     for (int y = 0; y < picture.height; ++y) {

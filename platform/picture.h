@@ -11,9 +11,9 @@ namespace zv {
 struct Picture {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 0;              // as stored in the file
-    std::vector<Pixel> colourTable;    // empty for true-colour files
-    std::vector<Pixel> pixels;         // row-major, top row first
+    int bitsPerPixel = 0;            // as stored in the file
+    std::vector<Pixel> colourTable;  // empty for true-colour files
+    std::vector<Pixel> pixels;       // row-major, top row first
 
     Pixel At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };

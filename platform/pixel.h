@@ -13,9 +13,15 @@ constexpr Pixel Rgb(int r, int g, int b) {
     return (static_cast<Pixel>(r & 0xFF) << 16) | (static_cast<Pixel>(g & 0xFF) << 8) |
            static_cast<Pixel>(b & 0xFF);
 }
-constexpr int Red(Pixel p) { return static_cast<int>((p >> 16) & 0xFF); }
-constexpr int Green(Pixel p) { return static_cast<int>((p >> 8) & 0xFF); }
-constexpr int Blue(Pixel p) { return static_cast<int>(p & 0xFF); }
+constexpr int Red(Pixel p) {
+    return static_cast<int>((p >> 16) & 0xFF);
+}
+constexpr int Green(Pixel p) {
+    return static_cast<int>((p >> 8) & 0xFF);
+}
+constexpr int Blue(Pixel p) {
+    return static_cast<int>(p & 0xFF);
+}
 
 constexpr Pixel kBlack = Rgb(0, 0, 0);
 constexpr Pixel kWhite = Rgb(255, 255, 255);

@@ -8,7 +8,7 @@
 namespace zv {
 
 class RealClock {
-  public:
+   public:
     explicit RealClock(std::uint32_t start = 0) : start_(Clock::now()), offset_(start) {}
     std::uint32_t Ticks() const;
     // Sleeps until shortly before the millisecond `ms` ahead begins. How shortly follows
@@ -18,7 +18,7 @@ class RealClock {
 
     long long MarginUs() const;
 
-  private:
+   private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point start_;
     std::uint32_t offset_;

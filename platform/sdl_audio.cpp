@@ -3,8 +3,8 @@
 // play gets a fresh MIDI player, so a tune always starts from its first note (SDL_mixer's own
 // MIDI music resumes instead of restarting, and cannot rewind).
 #include <SDL.h>
-#include <dlfcn.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <chrono>
@@ -98,7 +98,7 @@ std::vector<char> ReadMidi(const std::string& path) {
 // both go through one lock. (SDL_LockAudio would not do: it guards only the legacy device,
 // and SDL_mixer opens its own.)
 class Midi {
-  public:
+   public:
     // False, with `why` set, when there is no synth or no soundfont.
     bool Start(int rate, std::string& why) {
         // The game says in one line of its own why music is missing.
@@ -182,7 +182,7 @@ class Midi {
         }
     }
 
-  private:
+   private:
     bool Fail(std::string& why, const std::string& reason) {
         why = reason;
         if (synth_ != nullptr) delete_fluid_synth(synth_);
@@ -198,7 +198,7 @@ class Midi {
 };
 
 class SdlAudio : public Audio {
-  public:
+   public:
     ~SdlAudio() override {
         if (mixerOpen_) {
             Mix_HookMusic(nullptr, nullptr);
@@ -256,7 +256,7 @@ class SdlAudio : public Audio {
         }
     }
 
-  private:
+   private:
     static void Hook(void* self, Uint8* stream, int bytes) {
         auto* audio = static_cast<SdlAudio*>(self);
         audio->midi_->Render(stream, bytes, audio->format_, audio->channels_);

@@ -13,7 +13,7 @@ namespace zv {
 namespace {
 
 class SdlBackend : public Backend {
-  public:
+   public:
     explicit SdlBackend(const SdlOptions& options) : clock_(options.clockStart) {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -47,13 +47,12 @@ class SdlBackend : public Backend {
         }
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) {
-            throw std::runtime_error(std::string("cannot draw into the window: ") +
-                                     SDL_GetError());
+            throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
         }
         SDL_RenderSetLogicalSize(renderer_, kClientWidth, kClientHeight);
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, kClientWidth, kClientHeight);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     kClientWidth, kClientHeight);
         if (texture_ == nullptr) {
             throw std::runtime_error(std::string("cannot make the window's picture: ") +
                                      SDL_GetError());
@@ -131,8 +130,8 @@ class SdlBackend : public Backend {
     void SetCaption(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }
 
     void SetIcon(const Picture& icon) override {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32,
-                                                        SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_RGB888);
         if (s == nullptr) return;
         SDL_LockSurface(s);
         for (int y = 0; y < icon.height; ++y) {
@@ -150,14 +149,13 @@ class SdlBackend : public Backend {
         SDL_RaiseWindow(window_);
     }
 
-  private:
+   private:
     void Drain() {
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
             if (e.type == SDL_QUIT) closeRequested_ = true;
-            if (e.type == SDL_WINDOWEVENT &&
-                (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
                 needsRedraw_ = true;
             }
             if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&

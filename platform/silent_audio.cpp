@@ -8,7 +8,7 @@ namespace zv {
 namespace {
 
 class SilentAudio : public Audio {
-  public:
+   public:
     explicit SilentAudio(Backend& backend) : backend_(backend) {}
     void CloseAll() override {}
     bool OpenMusic(const std::string&) override { return false; }
@@ -17,7 +17,7 @@ class SilentAudio : public Audio {
         if (wait) backend_.Wait(LengthMs(path));
     }
 
-  private:
+   private:
     // The length the sound would have played, read from the file's header.
     std::uint32_t LengthMs(const std::string& path) {
         auto it = lengths_.find(path);
@@ -29,8 +29,9 @@ class SilentAudio : public Audio {
         if (SDL_LoadWAV(path.c_str(), &format, &buf, &len) != nullptr) {
             const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
             if (frameBytes > 0 && format.freq > 0) {
-                ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(len) * 1000 /
-                                                (static_cast<std::uint64_t>(frameBytes) * format.freq));
+                ms = static_cast<std::uint32_t>(
+                    static_cast<std::uint64_t>(len) * 1000 /
+                    (static_cast<std::uint64_t>(frameBytes) * format.freq));
             }
             SDL_FreeWAV(buf);
         }

@@ -12,7 +12,7 @@ namespace zv {
 enum class Border { None = 0, Flat = 1, Sunken = 2 };
 
 class Surface {
-  public:
+   public:
     Surface() = default;
     Surface(std::string name, int left, int top, int outerWidth, int outerHeight, Border border,
             Pixel back);
@@ -60,7 +60,7 @@ class Surface {
     Pixel* Row(int y) { return bits_.data() + static_cast<size_t>(y) * drawWidth_; }
     const Pixel* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * drawWidth_; }
 
-  private:
+   private:
     size_t Index(int x, int y) const { return static_cast<size_t>(y) * drawWidth_ + x; }
 
     std::string name_;

@@ -31,7 +31,7 @@ struct Label {
 };
 
 class Window {
-  public:
+   public:
     explicit Window(Backend& backend) : backend_(backend) {}
 
     // Surfaces front first; they must outlive the window.
@@ -53,7 +53,7 @@ class Window {
 
     Backend& GetBackend() { return backend_; }
 
-  private:
+   private:
     void DrawSurface(Picture& out, const Surface& s) const;
 
     Backend& backend_;

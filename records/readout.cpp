@@ -31,8 +31,8 @@ void Readout(Man& m, Surface& dst, int unitX, int unitY, DrawDigit drawDigit) {
 void SCORE(Man& m) {
     Surface& back = m.MAS[1];
     Readout(m, back, 385, 220, [&](int i, int d) {
-        TransparentDraw(back, 321 + kCellW * i, 210, kCellW, kCellH, m.pic.SC, kCellW * d,
-                        kCellH, kCellW * d, 0);
+        TransparentDraw(back, 321 + kCellW * i, 210, kCellW, kCellH, m.pic.SC, kCellW * d, kCellH,
+                        kCellW * d, 0);
     });
 }
 

@@ -24,8 +24,8 @@ inline void WhiteStamp(Surface& dst, int x, int y, int w, int h, const Surface& 
 }
 
 // Black where the pattern is black, unchanged elsewhere.
-inline void ShadowStamp(Surface& dst, int x, int y, int w, int h, const Surface& pattern,
-                        int px, int py) {
+inline void ShadowStamp(Surface& dst, int x, int y, int w, int h, const Surface& pattern, int px,
+                        int py) {
     BitBlt(dst, x, y, w, h, pattern, px, py, Rop::SrcErase);
     BitBlt(dst, x, y, w, h, pattern, px, py, Rop::SrcInvert);
 }

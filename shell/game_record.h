@@ -56,6 +56,8 @@ struct GameRecord {
 
 // Arithmetic on the record's members wraps at their width, as the members are exactly
 // 16 or 32 bits wide.
-constexpr i16 W16(int v) { return static_cast<i16>(v); }
+constexpr i16 W16(int v) {
+    return static_cast<i16>(v);
+}
 
 }  // namespace zv

@@ -98,7 +98,9 @@ std::string Man::Caption() const {
     return "Zorvath --- 最高逃亡距離 " + std::to_string(v.BestDist) + " m";
 }
 
-void Man::SetCaption() { be.SetCaption(Caption()); }
+void Man::SetCaption() {
+    be.SetCaption(Caption());
+}
 
 void Man::Reseed() {
     // With a fixed seed every reseed still gives a new sequence, derived from the seed.
@@ -195,6 +197,8 @@ void Man::Unload() {
     if (hooks.onEnd) hooks.onEnd();
 }
 
-void Man::Evt3() { zv::Evt3(vamo, be); }
+void Man::Evt3() {
+    zv::Evt3(vamo, be);
+}
 
 }  // namespace zv

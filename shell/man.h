@@ -34,35 +34,35 @@ struct FrameInput {
 
 // Seen by the trace and by headless runs; every member may be left empty.
 struct ManHooks {
-    std::function<void()> onLoad;        // after the best distance is read
-    std::function<void()> onStart;       // a game is set up, just before the frame loop
-    std::function<void()> onFrame;       // at the end of every turn that ran a frame
-    std::function<void()> onDie;         // right after the best distance is saved
-    std::function<void()> onTitle;       // the reset has run
-    std::function<void()> onEnd;         // the close handler
+    std::function<void()> onLoad;   // after the best distance is read
+    std::function<void()> onStart;  // a game is set up, just before the frame loop
+    std::function<void()> onFrame;  // at the end of every turn that ran a frame
+    std::function<void()> onDie;    // right after the best distance is saved
+    std::function<void()> onTitle;  // the reset has run
+    std::function<void()> onEnd;    // the close handler
 };
 
 struct ManOptions {
-    std::string assetDir;           // pictures and sounds
-    std::string programDir;         // where the best-distance file lives when writable
-    std::string dataDir;            // the player's data folder, used otherwise
+    std::string assetDir;               // pictures and sounds
+    std::string programDir;             // where the best-distance file lives when writable
+    std::string dataDir;                // the player's data folder, used otherwise
     std::optional<std::uint64_t> seed;  // derive every reseed from this instead of the clock
 };
 
 class Man {
-  public:
+   public:
     // Loads every picture; throws AssetError naming the file that failed.
     Man(Backend& backend, Audio& audio, const ManOptions& options);
     Man(const Man&) = delete;
     Man& operator=(const Man&) = delete;
 
     // The window's events.
-    void Load();        // the Load event
-    void SabTimer();    // the one-shot timer that finishes the title
-    void StartPoll();   // the Timer event of ALL
-    void Unload();      // the close handler
-    void NewGame();     // the reset, called by the death sequence
-    void Evt3();        // the music loop check
+    void Load();       // the Load event
+    void SabTimer();   // the one-shot timer that finishes the title
+    void StartPoll();  // the Timer event of ALL
+    void Unload();     // the close handler
+    void NewGame();    // the reset, called by the death sequence
+    void Evt3();       // the music loop check
 
     // Runs the window's message loop until the program ends (ProgramEnd is thrown).
     [[noreturn]] void Run() { loop.Run(); }
@@ -99,7 +99,7 @@ class Man {
     int gamesStarted = 0;
     int gamesEnded = 0;
 
-  private:
+   private:
     std::optional<std::uint64_t> seed_;
     std::uint64_t reseeds_ = 0;
 };

@@ -11,11 +11,11 @@ struct Options {
     bool headless = false;
     int scale = 0;
     std::optional<std::uint64_t> seed;
-    std::string input;         // a timeline file, or "random:N"
-    int games = 0;             // 0: play until the window is closed
-    std::string dataDir;       // folder of the best-distance file
+    std::string input;    // a timeline file, or "random:N"
+    int games = 0;        // 0: play until the window is closed
+    std::string dataDir;  // folder of the best-distance file
     std::string trace;
-    std::vector<int> shotAt;   // frame numbers
+    std::vector<int> shotAt;  // frame numbers
     std::string shotDir;
     std::string record;
     std::string replay;

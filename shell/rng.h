@@ -7,7 +7,7 @@
 namespace zv {
 
 class Rng {
-  public:
+   public:
     void Seed(std::uint64_t seed) { engine_.seed(seed); }
     double Next() {
         const double r = source ? source() : static_cast<double>(engine_() >> 11) * 0x1.0p-53;
@@ -19,7 +19,7 @@ class Rng {
     // When set, draws come from here instead of the generator (tests script them).
     std::function<double()> source;
 
-  private:
+   private:
     std::mt19937_64 engine_{0};
 };
 

@@ -11,7 +11,7 @@
 namespace zv {
 
 class Vamo {
-  public:
+   public:
     Vamo(Backend& backend, Audio& audio, std::string folder)
         : backend_(backend), audio_(audio), folder_(std::move(folder)) {}
 
@@ -35,7 +35,7 @@ class Vamo {
     std::function<void(const std::string&, std::int32_t)> onMusic;
     std::function<void(const std::string&, std::int16_t)> onEffect;
 
-  private:
+   private:
     std::string PathOf(const std::string& name, const char* extension) const;
 
     Backend& backend_;

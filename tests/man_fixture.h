@@ -41,7 +41,7 @@ inline HeadlessGame MakeHeadlessGame(HeadlessBackend& backend, const std::filesy
 }
 
 class ManFixture : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         dataDir = FreshTempDir("test");
         be = std::make_unique<HeadlessBackend>(1000);

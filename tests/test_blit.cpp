@@ -58,7 +58,7 @@ TEST_P(WaysOfDrawing, GiveTheirPixelRule) {
 INSTANTIATE_TEST_SUITE_P(
     Pixels, WaysOfDrawing,
     ::testing::Values(
-        PixelCase{"erase S and not D", kTeal, 0, kOrange, kTeal & ~kOrange & kColourBits},
+        PixelCase{"erase S and not D", kTeal, 0, kOrange, kTeal & ~kOrange& kColourBits},
         PixelCase{"erase white source inverts", kWhite, 0, kTeal, Rgb(255, 127, 127)},
         PixelCase{"xor", kTeal, 0, kOrange, kTeal ^ kOrange},
         PixelCase{"copy", kTeal, 0, kOrange, kTeal},
@@ -71,16 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"shadow, black over white", kBlack, 0, kWhite, kBlack},
         PixelCase{"shadow, black over colour", kBlack, 0, kTeal, kBlack},
         PixelCase{"shadow, white keeps", kWhite, 0, kTeal, kTeal},
-        PixelCase{"dithered, white pattern gives C and D", kWhite, kOrange, kTeal,
-                  kOrange & kTeal},
+        PixelCase{"dithered, white pattern gives C and D", kWhite, kOrange, kTeal, kOrange& kTeal},
         PixelCase{"dithered, black pattern gives C and not D", kBlack, kOrange, kTeal,
-                  kOrange & ~kTeal & kColourBits},
+                  kOrange & ~kTeal& kColourBits},
         PixelCase{"dithered, black pattern over black shows C", kBlack, kOrange, kBlack, kOrange},
         PixelCase{"dithered, white pattern over black is black", kWhite, kOrange, kBlack, kBlack},
         PixelCase{"dithered, black outline is black", kBlack, kBlack, kWhite, kBlack},
         PixelCase{"dithered, outside the figure keeps", kWhite, kWhite, kTeal, kTeal},
         PixelCase{"dithered, black pattern white colour is not D", kBlack, kWhite, kTeal,
-                  ~kTeal & kColourBits},
+                  ~kTeal& kColourBits},
         PixelCase{"invert", kWhite, 0, kRed, Rgb(0, 255, 255)}));
 
 TEST(WaysOfDrawing, RepeatsBehaveAsTheirRules) {
@@ -91,7 +90,8 @@ TEST(WaysOfDrawing, RepeatsBehaveAsTheirRules) {
     WhiteStamp(d, 0, 0, 3, 1, mask, white);
     const Surface once = d;
     WhiteStamp(d, 0, 0, 3, 1, mask, white);
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(d.Get(x, 0), once.Get(x, 0)) << "white stamp twice, x " << x;
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(d.Get(x, 0), once.Get(x, 0)) << "white stamp twice, x " << x;
 
     Surface e = Filled(3, 1, kOrange);
     InvertRect(e, 0, 0, 3, 1, white);

@@ -13,7 +13,7 @@ namespace {
 // A joystick whose reads are given in order; an empty entry is a failed read. Once the
 // script runs out, every read gives `now`.
 class ScriptedStick : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         be.joyCount = 1;
         be.joySource = [this](int id, JoyReading& out, std::uint32_t) {
@@ -144,7 +144,7 @@ TEST_F(ScriptedStick, UnpluggedStickReadsAsLeftWithoutButtons) {
 // The key state as the platform gives it: top bit while down, low bit for a press since the
 // last call.
 class KeyStates : public HeadlessBackend {
-  public:
+   public:
     std::int16_t AsyncKeyState(Key key) override {
         asked.push_back(key);
         return state;

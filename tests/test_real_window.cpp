@@ -57,8 +57,8 @@ std::string Title(Display* d, Window w) {
     unsigned long n, after;
     unsigned char* data = nullptr;
     std::string out;
-    if (XGetWindowProperty(d, w, name, 0, 1024, False, utf8, &type, &format, &n, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(d, w, name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) ==
+            Success &&
         data != nullptr) {
         out.assign(reinterpret_cast<char*>(data), n);
         XFree(data);
@@ -74,7 +74,8 @@ Window FindGameWindow(Display* d, std::string& title) {
     if (XQueryTree(d, root, &root, &parent, &children, &n) != 0) {
         for (unsigned int i = 0; i < n && found == 0; ++i) {
             XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) == 0 || a.map_state != IsViewable) continue;
+            if (XGetWindowAttributes(d, children[i], &a) == 0 || a.map_state != IsViewable)
+                continue;
             const std::string t = Title(d, children[i]);
             if (t.rfind("Zorvath", 0) == 0) {
                 found = children[i];
@@ -90,9 +91,8 @@ TEST(RealWindow, ShowsTheTitleOverTheSkyWithItsCaption) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
     const int number = 90 + static_cast<int>(getpid() % 100);
     const std::string display = ":" + std::to_string(number);
-    const pid_t xvfb = Spawn({"/usr/bin/Xvfb", display, "-screen", "0", "1024x768x24",
-                              "-nolisten", "tcp"},
-                             {});
+    const pid_t xvfb =
+        Spawn({"/usr/bin/Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
     Display* d = nullptr;
     for (int i = 0; i < 100 && d == nullptr; ++i) {
         std::this_thread::sleep_for(100ms);
@@ -101,8 +101,9 @@ TEST(RealWindow, ShowsTheTitleOverTheSkyWithItsCaption) {
     ASSERT_NE(d, nullptr) << "Xvfb did not start";
 
     const auto dataDir = zv::testing::FreshTempDir("xvfb");
-    const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
-                             {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    const pid_t game =
+        Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
+              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     std::string title;
     Window w = 0;
     for (int i = 0; i < 100 && w == 0; ++i) {
@@ -130,8 +131,8 @@ TEST(RealWindow, ShowsTheTitleOverTheSkyWithItsCaption) {
     EXPECT_GT(white, 2000) << "the title artwork should be white over the sky";
     XDestroyImage(img);
     // No file yet: the best distance is the one a missing file gives.
-    EXPECT_EQ(title, "Zorvath --- 最高逃亡距離 " +
-                         std::to_string(-zv::BestDistanceFile::kOffset) + " m");
+    EXPECT_EQ(title,
+              "Zorvath --- 最高逃亡距離 " + std::to_string(-zv::BestDistanceFile::kOffset) + " m");
 
     kill(game, SIGTERM);  // SDL turns it into a close of the window
     EXPECT_EQ(WaitExit(game), 0);

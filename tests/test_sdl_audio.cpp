@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +15,6 @@
 #include <iterator>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/audio.h"
 #include "platform/headless.h"
@@ -51,7 +50,7 @@ long long MsSince(Clock::time_point t) {
 }
 
 class SdlAudioTest : public ::testing::Test {
-  protected:
+   protected:
     static void SetUpTestSuite() {
         const char* d = std::getenv("SDL_AUDIODRIVER");
         driver = d != nullptr ? d : "dummy";

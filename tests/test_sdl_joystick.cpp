@@ -12,7 +12,7 @@ namespace zv {
 namespace {
 
 class VirtualStick : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         be = MakeSdlBackend(SdlOptions{});

@@ -13,7 +13,7 @@ namespace {
 
 // Writes down every call the sound module makes of the platform.
 class RecordingAudio : public Audio {
-  public:
+   public:
     void CloseAll() override { calls.push_back("close all"); }
     bool OpenMusic(const std::string& path) override {
         calls.push_back("open " + path);
@@ -33,7 +33,7 @@ class RecordingAudio : public Audio {
 };
 
 class SoundTest : public ::testing::Test {
-  protected:
+   protected:
     std::string In(const std::string& file) const {
         return (std::filesystem::path(folder) / file).string();
     }
