@@ -8,6 +8,7 @@
 #include <fluidsynth.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -81,6 +82,14 @@ bool LooksLikeMidi(const std::vector<char>& bytes) {
     return tracks > 0 && found >= tracks;
 }
 
+// A soundfont is a RIFF file of the form "sfbk".
+bool LooksLikeSoundfont(const std::string& path) {
+    char head[12] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(head, sizeof head) && std::memcmp(head, "RIFF", 4) == 0 &&
+           std::memcmp(head + 8, "sfbk", 4) == 0;
+}
+
 std::vector<char> ReadMidi(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return {};
@@ -99,7 +108,9 @@ std::vector<char> ReadMidi(const std::string& path) {
 // and SDL_mixer opens its own.)
 class Midi {
    public:
-    // False, with `why` set, when there is no synth or no soundfont.
+    // False, with `why` set, when there can be no music. The soundfont takes longer to load
+    // than all the rest of start-up, so it loads on a thread of its own while the window
+    // comes up; a tune started before it is ready begins as soon as it is.
     bool Start(int rate, std::string& why) {
         // The game says in one line of its own why music is missing.
         for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
@@ -109,29 +120,29 @@ class Midi {
         if (settings_ == nullptr) return Fail(why, "no music: cannot set up the synthesizer");
         fluid_settings_setnum(settings_, "synth.sample-rate", rate);
         fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
-        synth_ = new_fluid_synth(settings_);
-        if (synth_ == nullptr) return Fail(why, "no music: cannot start the synthesizer");
         const std::string font = SoundfontPath();
         std::error_code error;
         if (!std::filesystem::is_regular_file(font, error)) {
             return Fail(why, "no music: soundfont " + font + " is missing");
         }
-        if (fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) {
-            return Fail(why, "no music: cannot load the soundfont " + font);
+        if (!LooksLikeSoundfont(font)) {
+            return Fail(why, "no music: " + font + " is not a soundfont");
         }
+        started_ = true;
+        loader_ = std::thread([this, font] { Load(font); });
         return true;
     }
 
     ~Midi() {
+        if (loader_.joinable()) loader_.join();
         Close();
         if (synth_ != nullptr) delete_fluid_synth(synth_);
         if (settings_ != nullptr) delete_fluid_settings(settings_);
     }
 
-    bool Ready() const { return synth_ != nullptr; }
-
     void Close() {
         std::lock_guard<std::mutex> hold(lock_);
+        pending_ = false;
         if (player_ != nullptr) {
             fluid_player_stop(player_);
             delete_fluid_player(player_);
@@ -147,9 +158,10 @@ class Midi {
     }
 
     bool Open(const std::string& path) {
-        if (!Ready()) return false;
+        if (!started_) return false;
         std::vector<char> bytes = ReadMidi(path);
         std::lock_guard<std::mutex> hold(lock_);
+        if (failed_) return false;
         opened_ = std::move(bytes);
         return !opened_.empty();
     }
@@ -157,6 +169,47 @@ class Midi {
     bool Play() {
         std::lock_guard<std::mutex> hold(lock_);
         if (opened_.empty()) return false;
+        if (synth_ == nullptr) {
+            pending_ = true;  // the loader starts it
+            return true;
+        }
+        return StartPlayer();
+    }
+
+    // Fills the mixer's buffer; runs on the audio thread.
+    void Render(Uint8* stream, int bytes, SDL_AudioFormat format, int channels) {
+        std::lock_guard<std::mutex> hold(lock_);
+        const int frames = bytes / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
+        if (synth_ != nullptr && format == AUDIO_S16SYS) {
+            fluid_synth_write_s16(synth_, frames, stream, 0, 2, stream, 1, 2);
+        } else if (synth_ != nullptr && format == AUDIO_F32SYS) {
+            fluid_synth_write_float(synth_, frames, stream, 0, 2, stream, 1, 2);
+        } else {
+            std::memset(stream, 0, static_cast<size_t>(bytes));
+        }
+    }
+
+   private:
+    void Load(const std::string& font) {
+        fluid_synth_t* synth = new_fluid_synth(settings_);
+        if (synth != nullptr && fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+            delete_fluid_synth(synth);
+            synth = nullptr;
+        }
+        std::lock_guard<std::mutex> hold(lock_);
+        if (synth == nullptr) {
+            std::fprintf(stderr, "zorvath: no music: cannot load the soundfont %s\n", font.c_str());
+            failed_ = true;
+            pending_ = false;
+            return;
+        }
+        synth_ = synth;
+        if (pending_) StartPlayer();
+        pending_ = false;
+    }
+
+    // With the lock held and the synth ready.
+    bool StartPlayer() {
         if (player_ != nullptr) delete_fluid_player(player_);
         player_ = new_fluid_player(synth_);
         if (player_ == nullptr) return false;
@@ -169,28 +222,16 @@ class Midi {
         return true;
     }
 
-    // Fills the mixer's buffer; runs on the audio thread.
-    void Render(Uint8* stream, int bytes, SDL_AudioFormat format, int channels) {
-        std::lock_guard<std::mutex> hold(lock_);
-        const int frames = bytes / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
-        if (format == AUDIO_S16SYS) {
-            fluid_synth_write_s16(synth_, frames, stream, 0, 2, stream, 1, 2);
-        } else if (format == AUDIO_F32SYS) {
-            fluid_synth_write_float(synth_, frames, stream, 0, 2, stream, 1, 2);
-        } else {
-            std::memset(stream, 0, static_cast<size_t>(bytes));
-        }
-    }
-
-   private:
     bool Fail(std::string& why, const std::string& reason) {
         why = reason;
-        if (synth_ != nullptr) delete_fluid_synth(synth_);
-        synth_ = nullptr;
         return false;
     }
 
     std::mutex lock_;
+    std::thread loader_;
+    bool started_ = false;  // the soundfont is there and loading or loaded
+    bool pending_ = false;  // a tune waits for the soundfont
+    bool failed_ = false;   // the soundfont would not load
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
@@ -240,7 +281,7 @@ class SdlAudio : public Audio {
 
     void CloseAll() override { midi_->Close(); }
     bool OpenMusic(const std::string& path) override { return midi_->Open(path); }
-    bool PlayMusic() override { return midi_->Ready() && midi_->Play(); }
+    bool PlayMusic() override { return midi_->Play(); }
 
     void PlayEffect(const std::string& path, bool wait) override {
         Mix_Chunk* chunk = Chunk(path);

@@ -192,6 +192,21 @@ TEST_F(SdlAudioTest, ReplayStartsFromTheBeginning) {
     EXPECT_GT(after, 5 * before);
 }
 
+// The soundfont loads in the background; a tune started at once, as the title's is, still
+// plays once it has loaded.
+TEST_F(SdlAudioTest, TuneStartedBeforeTheSoundfontIsReadyStillPlays) {
+    if (!fs::exists(kSoundfont)) GTEST_SKIP() << "soundfont " << kSoundfont << " not installed";
+    OpenOnDisk();
+    ASSERT_EQ(why, "");
+    vamo->PlayMusic("opening", 45748);
+    const auto from = DiskBytes();
+    WaitForDisk(from + BytesOf(2000));
+    audio.reset();
+    const double music = Rms(from + BytesOf(1000), from + BytesOf(2000));
+    std::printf("music RMS %.1f\n", music);
+    EXPECT_GT(music, 300.0) << "the tune waiting for the soundfont never started";
+}
+
 TEST_F(SdlAudioTest, NewEffectStopsTheOneStillPlaying) {
     Open();
     ASSERT_TRUE(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) << why;
