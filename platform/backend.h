@@ -28,6 +28,9 @@ class Backend {
     // Lets about `ms` milliseconds pass. The real backend sleeps a little less and the caller
     // re-reads the clock; the headless backend moves its virtual clock by exactly `ms`.
     virtual void Wait(std::uint32_t ms) = 0;
+    // Lets about `ms` milliseconds pass where nothing hangs on the exact moment (the title,
+    // the game-over screen, a sound): the real backend just sleeps.
+    virtual void Idle(std::uint32_t ms) { Wait(ms); }
     // A number to seed the random generator with when it is reseeded from the clock.
     virtual std::uint64_t ClockSeed() = 0;
 

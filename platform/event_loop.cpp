@@ -50,7 +50,7 @@ void EventLoop::Run() {
             const std::uint32_t since = now - t.last_;
             wait = std::min(wait, since >= t.interval_ ? 0u : t.interval_ - since);
         }
-        backend_.Wait(std::max<std::uint32_t>(wait, 1));
+        backend_.Idle(std::max<std::uint32_t>(wait, 1));
     }
 }
 

@@ -10,6 +10,7 @@ class ForwardingBackend : public Backend {
 
     std::uint32_t Ticks() override { return below_.Ticks(); }
     void Wait(std::uint32_t ms) override { below_.Wait(ms); }
+    void Idle(std::uint32_t ms) override { below_.Idle(ms); }
     std::uint64_t ClockSeed() override { return below_.ClockSeed(); }
     std::int16_t AsyncKeyState(Key key) override { return below_.AsyncKeyState(key); }
     int JoyCount() override { return below_.JoyCount(); }

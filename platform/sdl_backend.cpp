@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/real_clock.h"
@@ -70,6 +72,9 @@ class SdlBackend : public Backend {
     std::uint32_t Ticks() override { return clock_.Ticks(); }
     // The caller spins on the clock for the last fraction, so frames still begin on time.
     void Wait(std::uint32_t ms) override { clock_.Wait(ms); }
+    void Idle(std::uint32_t ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
 
     std::uint64_t ClockSeed() override { return SDL_GetPerformanceCounter(); }
 

@@ -14,7 +14,7 @@ class SilentAudio : public Audio {
     bool OpenMusic(const std::string&) override { return false; }
     bool PlayMusic() override { return false; }
     void PlayEffect(const std::string& path, bool wait) override {
-        if (wait) backend_.Wait(LengthMs(path));
+        if (wait) backend_.Idle(LengthMs(path));
     }
 
    private:

@@ -41,7 +41,7 @@ void Die(Man& m) {
         if (m.joy.JoyBtn != 0 || space) break;
         m.Pump();
         // A short sleep between polls instead of keeping a core busy.
-        m.be.Wait(1);
+        m.be.Idle(1);
     }
     m.vamo.WaitMs(kPauseMs);
     v.GameState = kBackAtTitle;

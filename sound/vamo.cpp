@@ -32,7 +32,7 @@ void Vamo::WaitMs(std::int32_t ms) {
         if (static_cast<std::int64_t>(elapsed) >= ms) return;
         if (pump) pump();
         // Short sleeps, so the window keeps answering during the wait.
-        backend_.Wait(std::min<std::uint32_t>(static_cast<std::uint32_t>(ms) - elapsed, 5));
+        backend_.Idle(std::min<std::uint32_t>(static_cast<std::uint32_t>(ms) - elapsed, 5));
     }
 }
 
