@@ -6,7 +6,7 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
     libfreetype-dev fonts-vlgothic libsndfile1-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth libxtst-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,6 +18,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -87,7 +88,7 @@ Window FindGameWindow(Display* d, std::string& title) {
     return found;
 }
 
-TEST(RealWindow, ShowsTheTitleOverTheSkyWithItsCaption) {
+TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
     const int number = 90 + static_cast<int>(getpid() % 100);
     const std::string display = ":" + std::to_string(number);
@@ -111,25 +112,50 @@ TEST(RealWindow, ShowsTheTitleOverTheSkyWithItsCaption) {
         w = FindGameWindow(d, title);
     }
     ASSERT_NE(w, 0u) << "no game window appeared";
-    std::this_thread::sleep_for(500ms);  // the caption strip is drawn at the first timer tick
-
     XWindowAttributes a;
     ASSERT_NE(XGetWindowAttributes(d, w, &a), 0);
     EXPECT_EQ(a.width, 409);
     EXPECT_EQ(a.height, 253);
-    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    ASSERT_NE(img, nullptr);
-    auto rgb = [&](int x, int y) { return XGetPixel(img, x, y) & 0xFFFFFF; };
-    // The sky's first band (the title's border takes the first two rows and columns).
-    int skyTop = 0;
-    for (int x = 2; x < 407; ++x) skyTop += rgb(x, 3) == 0x0005FF ? 1 : 0;
+    // The title is on screen once the first picture reaches the server.
+    int skyTop = 0, white = 0;
+    for (int i = 0; i < 100 && skyTop <= 300; ++i) {
+        std::this_thread::sleep_for(50ms);
+        XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
+                                static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        ASSERT_NE(img, nullptr);
+        auto rgb = [&](int x, int y) { return XGetPixel(img, x, y) & 0xFFFFFF; };
+        // The sky's first band (the title's border takes the first two rows and columns).
+        skyTop = white = 0;
+        for (int x = 2; x < 407; ++x) skyTop += rgb(x, 3) == 0x0005FF ? 1 : 0;
+        for (int y = 2; y < 251; ++y)
+            for (int x = 2; x < 407; ++x) white += rgb(x, y) == 0xFFFFFF ? 1 : 0;
+        XDestroyImage(img);
+    }
     EXPECT_GT(skyTop, 300) << "top rows should show the sky's first band";
-    int white = 0;
-    for (int y = 2; y < 251; ++y)
-        for (int x = 2; x < 407; ++x) white += rgb(x, y) == 0xFFFFFF ? 1 : 0;
     EXPECT_GT(white, 2000) << "the title artwork should be white over the sky";
-    XDestroyImage(img);
+
+    // Space pressed on the real keyboard path (X server, SDL, scancode) starts a game: the
+    // title goes and the full gauge shows.
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    const KeyCode space = XKeysymToKeycode(d, XK_space);
+    XTestFakeKeyEvent(d, space, True, CurrentTime);
+    XFlush(d);
+    // Held until the game shows (a loaded machine may take a while), then let go.
+    unsigned long gauge = 0, top = 0;
+    for (int i = 0; i < 100 && gauge != 0x00FF00ul; ++i) {
+        std::this_thread::sleep_for(50ms);
+        XImage* play = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
+                                 static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        ASSERT_NE(play, nullptr);
+        gauge = XGetPixel(play, 49 + 100, 241 + 3) & 0xFFFFFF;
+        top = XGetPixel(play, 200, 3) & 0xFFFFFF;
+        XDestroyImage(play);
+    }
+    XTestFakeKeyEvent(d, space, False, CurrentTime);
+    XFlush(d);
+    EXPECT_EQ(gauge, 0x00FF00ul) << "the gauge bar of a running game";
+    EXPECT_NE(top, 0x0005FFul) << "the title is gone";
+
     // No file yet: the best distance is the one a missing file gives.
     EXPECT_EQ(title,
               "Zorvath --- 最高逃亡距離 " + std::to_string(-zv::BestDistanceFile::kOffset) + " m");
