@@ -90,10 +90,19 @@ Window FindGameWindow(Display* d, std::string& title) {
 
 TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    const int number = 90 + static_cast<int>(getpid() % 100);
-    const std::string display = ":" + std::to_string(number);
-    const pid_t xvfb =
-        Spawn({"/usr/bin/Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    // Xvfb picks a free display itself and writes its number into the pipe.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t xvfb = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                              "1024x768x24", "-nolisten", "tcp"},
+                             {});
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not say which display it took";
+    const std::string display = ":" + number;
     Display* d = nullptr;
     for (int i = 0; i < 100 && d == nullptr; ++i) {
         std::this_thread::sleep_for(100ms);
