@@ -32,13 +32,13 @@ std::string AssetPath(const char* file) {
 
 // How long the death sound lasts, from its own header.
 std::uint32_t SoundMs(const char* file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (SDL_LoadWAV(AssetPath(file).c_str(), &spec, &buf, &len) == nullptr) return 0;
+    if (SDL_LoadWAV(AssetPath(file).c_str(), &wav, &buf, &len) == nullptr) return 0;
     SDL_FreeWAV(buf);
-    const std::uint64_t frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    return static_cast<std::uint32_t>(std::uint64_t{len} * 1000 / (frameBytes * spec.freq));
+    const std::uint64_t frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    return static_cast<std::uint32_t>(std::uint64_t{len} * 1000 / (frameBytes * wav.freq));
 }
 
 std::string Slurp(const fs::path& p) {

@@ -35,14 +35,14 @@ std::string Asset(const std::string& file) {
 
 // The length of a WAV file in milliseconds, from its header.
 std::uint32_t WavLengthMs(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &buf, &len) == nullptr) return 0;
+    if (SDL_LoadWAV(path.c_str(), &wav, &buf, &len) == nullptr) return 0;
     SDL_FreeWAV(buf);
     const auto frameBytes =
-        static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
-    return static_cast<std::uint32_t>(len * 1000ull / (frameBytes * spec.freq));
+        static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels);
+    return static_cast<std::uint32_t>(len * 1000ull / (frameBytes * wav.freq));
 }
 
 long long MsSince(Clock::time_point t) {
