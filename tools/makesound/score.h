@@ -7,6 +7,11 @@
 
 namespace makesound {
 
+// Both tunes are in 4/4 on the same grid of ticks.
+constexpr std::uint16_t kDivision = 480;  // ticks per quarter note
+constexpr std::uint32_t kSixteenth = kDivision / 4;
+constexpr std::uint32_t kBar = 16 * kSixteenth;
+
 struct Note {
     int key;  // MIDI key; c4 is 60
     std::uint32_t start;

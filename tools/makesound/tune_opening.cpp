@@ -13,9 +13,6 @@
 namespace makesound {
 namespace {
 
-constexpr std::uint16_t kDivision = 480;
-constexpr std::uint32_t kSixteenth = kDivision / 4;
-constexpr std::uint32_t kBar = 16 * kSixteenth;
 constexpr std::uint32_t kBars = 18;
 constexpr std::uint32_t kEnd = kBars * kBar;
 
