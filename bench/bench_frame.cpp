@@ -38,10 +38,10 @@ void BM_WholeFrame(benchmark::State& state) {
         v.LaneBase = -60;
         v.CharX = v.CharTX = 0;
         // Long enough for the road to carry its usual load of obstacles.
-        for (int i = 0; i < 300; ++i) zv::PT(man);
+        for (int i = 0; i < 300; ++i) zv::PT(man.v, man.frame);
         long active = 0, frames = 0;
         for (auto _ : state) {
-            zv::PT(man);
+            zv::PT(man.v, man.frame);
             benchmark::ClobberMemory();
             if ((++frames & 63) == 0) {
                 for (auto k : v.ObjKind) active += k != zv::kFree;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "input/autoplay.h"
+#include "harness/autoplay.h"
 #include "man_fixture.h"
 
 namespace {
@@ -18,7 +18,9 @@ void BM_ThousandRandomGames(benchmark::State& state) {
         auto game = zv::testing::MakeHeadlessGame(be, dir, 1);
         zv::Man& man = *game.man;
         zv::Autoplay player(1);
-        be.keySource = [&](zv::Key key, std::uint32_t now) { return player.Held(man, key, now); };
+        be.keySource = [&](zv::Key key, std::uint32_t now) {
+            return player.Held(man.v, man.Star.visible, key, now);
+        };
         man.hooks.onFrame = [&] { ++frames; };
         man.hooks.onTitle = [&] {
             if (man.gamesEnded >= games) man.loop.RequestClose();

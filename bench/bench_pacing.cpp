@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "game/gamet.h"
 #include "man_fixture.h"
-#include "shell/gamet.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "field/chara.h"
 
-#include "shell/man.h"
-
 namespace zv {
 namespace {
 
@@ -22,29 +20,28 @@ constexpr int kScrollCycle = 15;
 
 }  // namespace
 
-void Chara(Man& m) {
-    GameRecord& v = m.v;
-    FrameInput& in = m.lastInput;
+void Chara(GameRecord& v, Frame& f) {
+    FrameInput& in = f.seen;
     if (v.CharTX < v.CharX) v.CharX = W16(v.CharX - kEase);
     if (v.CharTX > v.CharX) v.CharX = W16(v.CharX + kEase);
     if (v.CharY > v.GroundY) v.CharY = W16(v.CharY - kPullUp);
 
-    in.joy[0] = m.joy.JoyDir(m.be);
+    in.joy[0] = f.joy.JoyDir(f.be);
 
     // Every operand is read, whatever the earlier ones gave.
     bool atTarget = v.CharTX == v.CharX;
-    in.left = m.Held(Key::Left);
-    in.joy[1] = m.joy.JoyDir(m.be);
+    in.left = f.Held(Key::Left);
+    in.joy[1] = f.joy.JoyDir(f.be);
     if (atTarget && (in.left || in.joy[1] == kJoyLeft)) v.CharTX = W16(v.CharTX - kLaneWidth);
 
     atTarget = v.CharTX == v.CharX;
-    in.right = m.Held(Key::Right);
-    in.joy[2] = m.joy.JoyDir(m.be);
+    in.right = f.Held(Key::Right);
+    in.joy[2] = f.joy.JoyDir(f.be);
     if (atTarget && (in.right || in.joy[2] == kJoyRight)) v.CharTX = W16(v.CharTX + kLaneWidth);
 
     const bool onGround = v.Jumping == 0;
-    in.space = m.Held(Key::Space);
-    if (onGround && (in.space || m.joy.JoyBtn != 0)) {
+    in.space = f.Held(Key::Space);
+    if (onGround && (in.space || f.joy.JoyBtn != 0)) {
         v.Jumping = 1;
         v.VelY = kJumpSpeed;
     }

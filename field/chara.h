@@ -1,7 +1,8 @@
 #pragma once
+#include "common/frame.h"
+#include "common/game_record.h"
 
 namespace zv {
-class Man;
 // The runner step: lanes, jump, bob, animation and the road scroll.
-void Chara(Man& m);
+void Chara(GameRecord& v, Frame& f);
 }  // namespace zv

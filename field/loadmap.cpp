@@ -1,6 +1,6 @@
 #include "field/loadmap.h"
 
-#include "shell/man.h"
+#include "base/numeric.h"
 
 namespace zv {
 namespace {
@@ -16,14 +16,13 @@ constexpr int kHealPhase = 1;
 
 }  // namespace
 
-void LoadMap(Man& m) {
-    GameRecord& v = m.v;
+void LoadMap(GameRecord& v, Rng& rng) {
     v.WaveNo = W16(v.WaveNo + 1);
     if (v.WaveNo == kPhases) v.WaveNo = 0;
     if (v.WaveDue != 1) return;
     v.WaveDue = 0;
     for (int lane = 1; lane <= kLanes; ++lane) {
-        v.Roll = W16(static_cast<int>(RoundHalfEven(kRollRange * m.rng.Next())));
+        v.Roll = W16(static_cast<int>(RoundHalfEven(kRollRange * rng.Next())));
         if (v.Roll > kEmptyAbove) continue;
         const int s = v.NextObj;
         v.ObjX[s] = W16(30 * lane + 135);

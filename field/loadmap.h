@@ -1,7 +1,8 @@
 #pragma once
+#include "common/game_record.h"
+#include "common/rng.h"
 
 namespace zv {
-class Man;
 // The spawner: advances the phase counter and, on request, rolls a wave of obstacles.
-void LoadMap(Man& m);
+void LoadMap(GameRecord& v, Rng& rng);
 }  // namespace zv

@@ -1,16 +1,6 @@
 #include "field/occupancy.h"
 
-#include "records/die.h"
-#include "shell/man.h"
-
 namespace zv {
-namespace {
-
-constexpr int kHealAmount = 20;
-constexpr const char* kHealSound = "paku";
-
-}  // namespace
-
 Pixel MapColour(int kind) {
     switch (kind) {
         case kHole:
@@ -31,22 +21,13 @@ Pixel MapGet(const Surface& map, int col, int row) {
     return map.GetOr(col, row, kMapEmpty);
 }
 
-void Collide(Man& m) {
-    GameRecord& v = m.v;
-    auto under = [&] { return MapGet(m.MAP, FloorDiv(v.CharX, kCell), kRunnerRow); };
-    if (v.Jumping == 0 && under() == kMapHole) {
-        v.DeathRow = kFall;
-        Die(m);
-    }
-    if (under() == kMapBlock) {
-        v.DeathRow = kCrash;
-        Die(m);
-    }
-    if (v.Jumping == 0 && v.GameState == kRunning && under() == kMapHeal) {
-        m.LIFE.width += kHealAmount;
-        m.vamo.PlayEffect(kHealSound, 0);
-        if (m.LIFE.width > kFullLife) m.LIFE.width = kFullLife;
-    }
+Collision Collide(const GameRecord& v, const Surface& map) {
+    // A death clears the map, so once one test finds something the later ones find nothing.
+    const Pixel under = MapGet(map, FloorDiv(v.CharX, kCell), kRunnerRow);
+    if (v.Jumping == 0 && under == kMapHole) return Collision::Fall;
+    if (under == kMapBlock) return Collision::Crash;
+    if (v.Jumping == 0 && v.GameState == kRunning && under == kMapHeal) return Collision::Heal;
+    return Collision::None;
 }
 
 }  // namespace zv

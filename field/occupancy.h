@@ -1,11 +1,11 @@
 // The occupancy map: one pixel per obstacle, its colour the obstacle's kind; and the
 // fall, crash and heal tests that read the pixel under the runner.
 #pragma once
+#include "common/game_record.h"
 #include "platform/pixel.h"
 #include "platform/surface.h"
 
 namespace zv {
-class Man;
 
 constexpr int kCell = 30;  // pixels of road per map pixel
 constexpr int kRunnerRow = 6;
@@ -23,7 +23,11 @@ constexpr int FloorDiv(int a, int b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-// The tests after the frame is shown: fall, crash, heal.
-void Collide(Man& m);
+// What the runner found under it in a frame.
+enum class Collision { None, Fall, Crash, Heal };
+
+// The tests after the frame is shown, in their order: a hole under a runner on the ground,
+// then a block, then a heal tile under a runner on the ground while the game runs.
+Collision Collide(const GameRecord& v, const Surface& map);
 
 }  // namespace zv

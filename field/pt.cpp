@@ -1,11 +1,10 @@
 #include "field/pt.h"
 
+#include "common/drawing.h"
 #include "field/chara.h"
 #include "field/loadmap.h"
 #include "field/occupancy.h"
 #include "records/readout.h"
-#include "shell/drawing.h"
-#include "shell/man.h"
 
 namespace zv {
 namespace {
@@ -20,29 +19,28 @@ struct Tile {
     int maskY, w, h, lift;
 };
 
-Tile TileOf(const Man& m, int kind) {
+Tile TileOf(const Pic& pic, int kind) {
     switch (kind) {
         case kHole:
-            return {&m.pic.ANA, 30, 44, 30, 0};
+            return {&pic.ANA, 30, 44, 30, 0};
         case kBlock:
-            return {&m.pic.ITEM, 38, 34, 38, 8};  // the block stands 8 px higher
+            return {&pic.ITEM, 38, 34, 38, 8};  // the block stands 8 px higher
         default:
-            return {&m.pic.Heal, 30, 44, 30, 0};
+            return {&pic.Heal, 30, 44, 30, 0};
     }
 }
 
-void ObstaclePass(Man& m) {
-    GameRecord& v = m.v;
-    Surface& back = m.MAS[1];
+void ObstaclePass(GameRecord& v, Frame& f) {
+    Surface& back = f.back;
     const int step = v.Anim[kScrollStep];
     for (int i = 0; i < kSlots; ++i) {
         if (v.ObjKind[i] == kFree) continue;
-        MapSet(m.MAP, FloorDiv(v.ObjCol[i], kCell), FloorDiv(v.ObjY[i], kCell), kMapEmpty);
+        MapSet(f.map, FloorDiv(v.ObjCol[i], kCell), FloorDiv(v.ObjY[i], kCell), kMapEmpty);
         v.ObjY[i] = W16(v.ObjY[i] + 2 * step);
         v.ObjX[i] = W16(v.ObjX[i] - step);
         const int kind = v.ObjKind[i];
-        MapSet(m.MAP, FloorDiv(v.ObjCol[i], kCell), FloorDiv(v.ObjY[i], kCell), MapColour(kind));
-        const Tile t = TileOf(m, kind);
+        MapSet(f.map, FloorDiv(v.ObjCol[i], kCell), FloorDiv(v.ObjY[i], kCell), MapColour(kind));
+        const Tile t = TileOf(f.pic, kind);
         TransparentDraw(back, v.ObjX[i], v.ObjY[i] - t.lift, t.w, t.h, *t.sheet, 0, t.maskY, 0, 0);
         if (v.ObjY[i] > kReleaseBelow) {
             // Its last map pixel stays behind in row 9; nothing ever reads that row.
@@ -53,24 +51,23 @@ void ObstaclePass(Man& m) {
 
 }  // namespace
 
-void PT(Man& m) {
-    GameRecord& v = m.v;
-    Surface& back = m.MAS[1];
-    Surface& display = m.MAS[0];
-    LoadMap(m);
-    Chara(m);
-    OpaqueCopy(back, 0, 0, display.Width(), display.Height(), m.MAS[2], v.ScrollX, v.ScrollY);
-    SCORE(m);
-    ObstaclePass(m);
-    ShadowStamp(back, v.CharX + 9, kShadowY, 17, 7, m.pic.Kage, 0, 0);
+Collision PT(GameRecord& v, Frame& f) {
+    Surface& back = f.back;
+    Surface& display = f.display;
+    LoadMap(v, f.rng);
+    Chara(v, f);
+    OpaqueCopy(back, 0, 0, display.Width(), display.Height(), f.road, v.ScrollX, v.ScrollY);
+    SCORE(v, back, f.pic);
+    ObstaclePass(v, f);
+    ShadowStamp(back, v.CharX + 9, kShadowY, 17, 7, f.pic.Kage, 0, 0);
     const int row = v.Anim[kAnimRow];
-    TransparentDraw(back, v.CharX + 7, v.CharY, 20, 26, m.pic.C1, 20, row, 0, row);
+    TransparentDraw(back, v.CharX + 7, v.CharY, 20, 26, f.pic.C1, 20, row, 0, row);
     for (int i = 0; i < kChasers; ++i) {
         DitheredDraw(back, kChaserX + kChaserGap * i, v.ChaserY[i], 20, 26,
-                     m.pic.B1[v.ChaserKind[i] != 0 ? 1 : 0], 20, row, 0, row);
+                     f.pic.B1[v.ChaserKind[i] != 0 ? 1 : 0], 20, row, 0, row);
     }
-    m.win.BlitShown(display, 0, 0, display.Width(), display.Height(), back, 0, 0, Rop::SrcCopy);
-    Collide(m);
+    f.win.BlitShown(display, 0, 0, display.Width(), display.Height(), back, 0, 0, Rop::SrcCopy);
+    return Collide(v, f.map);
 }
 
 }  // namespace zv

@@ -1,8 +1,10 @@
 #pragma once
+#include "common/frame.h"
+#include "common/game_record.h"
+#include "field/occupancy.h"
 
 namespace zv {
-class Man;
 // One frame: spawn, runner step, composition in the back buffer, the copy to the display,
-// and the collision tests.
-void PT(Man& m);
+// and the collision tests, whose finding it returns for the frame loop to act on.
+Collision PT(GameRecord& v, Frame& f);
 }  // namespace zv

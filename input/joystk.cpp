@@ -1,6 +1,6 @@
 #include "input/joystk.h"
 
-#include "shell/rng.h"
+#include "base/numeric.h"
 
 namespace zv {
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+
+#include "base/numeric.h"
+#include "base/parse_number.h"
 
 namespace zv {
 namespace {
@@ -47,11 +51,7 @@ class LineNumber {
     // The line's integer, if it holds exactly one that fits 32 bits; starts a new line.
     std::optional<i32> Take() {
         std::optional<i32> out;
-        i32 n = 0;
-        if (!bad_ && len_ > 0) {
-            const auto [end, ec] = std::from_chars(text_, text_ + len_, n);
-            if (ec == std::errc{} && end == text_ + len_) out = n;
-        }
+        if (!bad_) out = ParseNumber<i32>(std::string_view(text_, len_));
         *this = LineNumber{};
         return out;
     }

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "shell/game_record.h"
-#include "shell/rng.h"
+#include "common/game_record.h"
+#include "common/rng.h"
 
 namespace zv {
 

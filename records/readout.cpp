@@ -1,7 +1,7 @@
 #include "records/readout.h"
 
-#include "shell/drawing.h"
-#include "shell/man.h"
+#include "base/numeric.h"
+#include "common/drawing.h"
 
 namespace zv {
 namespace {
@@ -11,8 +11,8 @@ constexpr int kDigits = 4;
 
 // Both readouts take the digits the same way and stamp the unit letter once per digit.
 template <typename DrawDigit>
-void Readout(Man& m, Surface& dst, int unitX, int unitY, DrawDigit drawDigit) {
-    GameRecord& v = m.v;
+void Readout(GameRecord& v, Surface& dst, const Pic& pic, int unitX, int unitY,
+             DrawDigit drawDigit) {
     v.DigDiv = 1000;
     v.DigRest = v.Distance;
     for (int i = 0; i < kDigits; ++i) {
@@ -22,24 +22,22 @@ void Readout(Man& m, Surface& dst, int unitX, int unitY, DrawDigit drawDigit) {
         // From 10000 m on the first cell rolls over like an odometer: it shows the
         // thousands digit, so the sheet is never read past its ten digits.
         drawDigit(i, v.Digit % 10);
-        WhiteStamp(dst, unitX, unitY, 24, 22, m.pic.MET, 0, 0, m.pic.MET, 28, 0, 22);
+        WhiteStamp(dst, unitX, unitY, 24, 22, pic.MET, 0, 0, pic.MET, 28, 0, 22);
     }
 }
 
 }  // namespace
 
-void SCORE(Man& m) {
-    Surface& back = m.MAS[1];
-    Readout(m, back, 385, 220, [&](int i, int d) {
-        TransparentDraw(back, 321 + kCellW * i, 210, kCellW, kCellH, m.pic.SC, kCellW * d, kCellH,
+void SCORE(GameRecord& v, Surface& back, const Pic& pic) {
+    Readout(v, back, pic, 385, 220, [&](int i, int d) {
+        TransparentDraw(back, 321 + kCellW * i, 210, kCellW, kCellH, pic.SC, kCellW * d, kCellH,
                         kCellW * d, 0);
     });
 }
 
-void DieSC(Man& m) {
-    Surface& over = m.MAS[3];
-    Readout(m, over, 275, 210, [&](int i, int d) {
-        OpaqueCopy(over, 204 + kCellW * i, 202, kCellW, kCellH, m.pic.SC2, kCellW * d, 0);
+void DieSC(GameRecord& v, Surface& over, const Pic& pic) {
+    Readout(v, over, pic, 275, 210, [&](int i, int d) {
+        OpaqueCopy(over, 204 + kCellW * i, 202, kCellW, kCellH, pic.SC2, kCellW * d, 0);
     });
 }
 

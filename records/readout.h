@@ -1,9 +1,11 @@
 #pragma once
+#include "common/game_record.h"
+#include "common/sheets.h"
+#include "platform/surface.h"
 
 namespace zv {
-class Man;
 // The running distance readout, drawn into the back buffer.
-void SCORE(Man& m);
+void SCORE(GameRecord& v, Surface& back, const Pic& pic);
 // The final distance, drawn onto the game-over screen.
-void DieSC(Man& m);
+void DieSC(GameRecord& v, Surface& over, const Pic& pic);
 }  // namespace zv

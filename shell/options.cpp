@@ -1,21 +1,22 @@
 #include "shell/options.h"
 
-#include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+
+#include "base/parse_number.h"
 
 namespace zv {
 namespace {
 
 template <typename T>
 T Number(std::string_view flag, std::string_view text) {
-    T value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
+    const std::optional<T> value = ParseNumber<T>(text);
+    if (!value) {
         throw std::runtime_error(std::string(flag) + " wants a number, not '" + std::string(text) +
                                  "'");
     }
-    return value;
+    return *value;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "shell/session.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,14 +8,15 @@
 #include <set>
 #include <stdexcept>
 
-#include "input/autoplay.h"
-#include "input/recording.h"
-#include "input/timeline.h"
+#include "base/parse_number.h"
+#include "game/man.h"
+#include "harness/autoplay.h"
+#include "harness/recording.h"
+#include "harness/timeline.h"
 #include "platform/audio.h"
 #include "platform/headless.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
-#include "shell/man.h"
 #include "shell/options.h"
 #include "shell/trace.h"
 
@@ -48,15 +48,12 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
                   std::optional<Timeline>& timeline, std::optional<Autoplay>& autoplay, Man*& man) {
     constexpr std::string_view kRandom = "random:";
     if (input.rfind(kRandom, 0) == 0) {
-        std::uint64_t seed = 0;
         const std::string n = input.substr(kRandom.size());
-        const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), seed);
-        if (n.empty() || ec != std::errc() || end != n.data() + n.size()) {
-            throw std::runtime_error("--input random:N wants a number, not '" + n + "'");
-        }
-        autoplay.emplace(seed);
+        const std::optional<std::uint64_t> seed = ParseNumber<std::uint64_t>(n);
+        if (!seed) throw std::runtime_error("--input random:N wants a number, not '" + n + "'");
+        autoplay.emplace(*seed);
         hb.keySource = [&autoplay, &man](Key key, std::uint32_t now) {
-            return man != nullptr && autoplay->Held(*man, key, now);
+            return man != nullptr && autoplay->Held(man->v, man->Star.visible, key, now);
         };
         return;
     }

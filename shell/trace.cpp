@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "field/occupancy.h"
-#include "shell/man.h"
+#include "game/man.h"
 
 namespace zv {
 namespace {

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
+#include "game/man.h"
 #include "platform/audio.h"
 #include "platform/headless.h"
-#include "shell/man.h"
 
 namespace zv::testing {
 
@@ -61,20 +61,8 @@ class ManFixture : public ::testing::Test {
         man->SabTimer();
     }
 
-    // Sets the record up as the start poll does, without entering the frame loop.
-    void SetUpGame() {
-        GameRecord& v = man->v;
-        v.GameState = kRunning;
-        man->MAS[2].SetHeight(400);
-        man->MAS[1].SetHeight(400);
-        v.Anim[kAnimStep] = 26;
-        v.CharX = v.CharTX = 160;
-        v.CharY = v.GroundY = 180;
-        v.LaneBase = 15;
-        v.Anim[kScrollStep] = 3;
-        man->LIFE.width = kFullLife;
-        for (int i = 0; i < kChasers; ++i) v.ChaserY[i] = 231;
-    }
+    // Sets the game up as the start poll does, without entering the frame loop.
+    void SetUpGame() { man->SetUpGame(); }
 
     void Hold(Key k, bool down) { be->held[static_cast<int>(k)] = down; }
 

@@ -1,8 +1,8 @@
 // The raster operations and the six ways of drawing, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include "common/drawing.h"
 #include "platform/blit.h"
-#include "shell/drawing.h"
 
 namespace zv {
 namespace {

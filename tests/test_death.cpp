@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "field/occupancy.h"
+#include "game/die.h"
 #include "man_fixture.h"
 #include "platform/picture.h"
-#include "records/die.h"
 #include "records/hiscore.h"
 
 namespace zv {
@@ -53,8 +53,7 @@ class DeathSequence : public ManFixture {
     // The record as the start poll leaves it, with the start poll stopped as during play.
     void StartGame(i32 distance, i16 cause) {
         SetUpGame();
-        man->loop.SetInterval(*man->ALL, 0);
-        man->Star.visible = false;
+        music.clear();  // the play music of the set-up; these tests look at the death's
         man->v.Distance = distance;
         man->v.DeathRow = cause;
     }

@@ -91,7 +91,7 @@ TEST_F(FrameTest, ObstacleLivesFortyEightFrames) {
     for (int k = 1; k <= 49; ++k) {
         SCOPED_TRACE(::testing::Message() << "frame " << k);
         const Surface before = Back();
-        PT(*man);
+        PT(man->v, man->frame);
         ASSERT_EQ(man->gamesEnded, 0);
         if (k <= 47) {
             ASSERT_EQ(v.ObjKind[slot], kHole);
@@ -143,7 +143,7 @@ TEST_F(FrameTest, FreeSlotsStaleValuesChangeNothing) {
     const GameRecord start = v;
     const Surface back = Back(), display = man->MAS[0], map = man->MAP;
 
-    PT(*man);
+    PT(man->v, man->frame);
     const GameRecord withStale = v;
     const Surface backA = Back(), displayA = man->MAS[0], mapA = man->MAP;
     EXPECT_EQ(man->gamesEnded, 0);
@@ -157,7 +157,7 @@ TEST_F(FrameTest, FreeSlotsStaleValuesChangeNothing) {
     man->MAS[1] = back;
     man->MAS[0] = display;
     man->MAP = map;
-    PT(*man);
+    PT(man->v, man->frame);
 
     auto same = [](const Surface& a, const Surface& b) {
         if (a.DrawWidth() != b.DrawWidth() || a.DrawHeight() != b.DrawHeight()) return false;
@@ -189,7 +189,7 @@ TEST_F(FrameTest, ComposedFrameMatchesTheSheets) {
     Place(0, kHole, 200, 54, 150);
     Place(1, kBlock, 260, 84, 210);
     Place(2, kHealTile, 320, 114, 270);
-    PT(*man);
+    PT(man->v, man->frame);
     ASSERT_EQ(man->gamesEnded, 0);
     ASSERT_EQ(v.ScrollX, 3);
     ASSERT_EQ(v.ScrollY, -6);
@@ -265,7 +265,7 @@ TEST_F(FrameTest, TopVisibleRowsShowRoadAtTheLargestScroll) {
     for (int y = 0; y < Back().DrawHeight(); ++y) {
         for (int x = 0; x < Back().DrawWidth(); ++x) Back().Set(x, y, leftover);
     }
-    PT(*man);
+    PT(man->v, man->frame);
     ASSERT_EQ(v.ScrollY, -24);
     // Back-buffer rows 22 and 23 are the display's top rows. Above the picture the road
     // continues its own repeat: 15 px to the right and 30 up.

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "input/timeline.h"
+#include "harness/timeline.h"
 #include "man_fixture.h"
 #include "platform/picture.h"
 #include "trace_lines.h"

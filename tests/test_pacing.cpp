@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/gamet.h"
 #include "man_fixture.h"
-#include "shell/gamet.h"
 
 namespace zv {
 namespace {

@@ -64,7 +64,7 @@ TEST_F(ReadoutTest, RunningReadoutDrawsDigitsOverTheRoad) {
         Noise(back, static_cast<unsigned>(c.distance));
         const Surface before = back;
         man->v.Distance = c.distance;
-        SCORE(*man);
+        SCORE(man->v, man->MAS[1], man->pic);
         for (int i = 0; i < 4; ++i) {
             const int d = c.digits[i], x = 321 + kCellW * i, y = 210;
             // A transparent draw of the digit: its pixels from the sheet, the rest as before.
@@ -94,7 +94,7 @@ TEST_F(ReadoutTest, FinalReadoutReplacesWholeCells) {
         Noise(over, static_cast<unsigned>(c.distance) + 1);
         const Surface before = over;
         man->v.Distance = c.distance;
-        DieSC(*man);
+        DieSC(man->v, man->MAS[3], man->pic);
         for (int i = 0; i < 4; ++i) {
             const int d = c.digits[i];
             EXPECT_EQ(Wrong(over, 204 + kCellW * i, 202, kCellW, kCellH,
@@ -113,7 +113,7 @@ TEST_F(ReadoutTest, ReadoutsTouchNothingOutsideTheirBoxes) {
     struct Case {
         std::string name;
         Surface* target;
-        void (*draw)(Man&);
+        void (*draw)(GameRecord&, Surface&, const Pic&);
         int digitsX, digitsY, unitX, unitY;
     } cases[] = {
         {"running", &man->MAS[1], SCORE, 321, 210, 385, 220},
@@ -124,7 +124,7 @@ TEST_F(ReadoutTest, ReadoutsTouchNothingOutsideTheirBoxes) {
         Noise(*c.target, 7);
         const Surface before = *c.target;
         man->v.Distance = 9999;
-        c.draw(*man);
+        c.draw(man->v, *c.target, man->pic);
         int changed = 0;
         for (int y = 0; y < before.DrawHeight(); ++y) {
             for (int x = 0; x < before.DrawWidth(); ++x) {
@@ -143,20 +143,20 @@ TEST_F(ReadoutTest, SecondFinalReadoutLeavesNoTraceOfTheFirst) {
     Surface& over = man->MAS[3];
     const Surface screen = over;
     man->v.Distance = 8888;
-    DieSC(*man);
+    DieSC(man->v, man->MAS[3], man->pic);
     man->v.Distance = 1;
-    DieSC(*man);
+    DieSC(man->v, man->MAS[3], man->pic);
     const Surface twice = over;
 
     over = screen;
-    DieSC(*man);
+    DieSC(man->v, man->MAS[3], man->pic);
     EXPECT_EQ(Wrong(twice, 0, 0, over.DrawWidth(), over.DrawHeight(),
                     [&](int x, int y) { return over.Get(x, y); }),
               0);
     // And the first call did draw something that the second had to replace.
     over = screen;
     man->v.Distance = 8888;
-    DieSC(*man);
+    DieSC(man->v, man->MAS[3], man->pic);
     EXPECT_GT(Wrong(twice, 204, 202, 4 * kCellW, kCellH,
                     [&](int x, int y) { return over.Get(204 + x, 202 + y); }),
               0);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <regex>
 
-#include "input/recording.h"
+#include "harness/recording.h"
 #include "man_fixture.h"
 #include "platform/headless.h"
 #include "trace_lines.h"

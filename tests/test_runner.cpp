@@ -27,7 +27,7 @@ class RunnerTest : public testing::ManFixture {
         Hold(Key::Left, left);
         Hold(Key::Right, right);
         Hold(Key::Space, space);
-        Chara(*man);
+        Chara(man->v, man->frame);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numeric.h"
 #include "field/loadmap.h"
 #include "field/pt.h"
 #include "man_fixture.h"
@@ -36,7 +37,7 @@ class SpawnerTest : public testing::ManFixture {
         script.assign(lanes.begin(), lanes.end());
         man->v.WaveNo = static_cast<i16>((waveNoAfter + 4) % 5);
         man->v.WaveDue = 1;
-        LoadMap(*man);
+        LoadMap(man->v, man->rng);
         ASSERT_EQ(man->v.WaveNo, waveNoAfter);
     }
     // Draws for a wave with one roll in one lane and nothing elsewhere.
@@ -166,12 +167,12 @@ TEST_F(SpawnerTest, NextObjWrapsFrom39) {
 TEST_F(SpawnerTest, PhaseAdvancesEveryCallAndOnlyARequestDraws) {
     const int expect[] = {1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1};
     for (int want : expect) {
-        LoadMap(*man);
+        LoadMap(man->v, man->rng);
         ASSERT_EQ(man->v.WaveNo, want);
     }
     EXPECT_EQ(draws, 0);
     man->v.WaveDue = 2;  // only exactly 1 is a request
-    LoadMap(*man);
+    LoadMap(man->v, man->rng);
     EXPECT_EQ(draws, 0);
     EXPECT_EQ(man->v.NextObj, 0);
 }
@@ -196,7 +197,7 @@ class LongRunTest : public SpawnerTest {
             if (v.ObjKind[v.NextObj] != kFree) ++overwritten;
         };
         for (int frame = 0; frame < frames; ++frame) {
-            PT(*man);
+            PT(man->v, man->frame);
             if (man->gamesEnded != 0) break;
         }
         man->rng.onDraw = nullptr;

@@ -1,6 +1,4 @@
-#include "input/autoplay.h"
-
-#include "shell/man.h"
+#include "harness/autoplay.h"
 
 namespace zv {
 namespace {
@@ -27,11 +25,11 @@ void Autoplay::Enter(Screen screen, std::uint32_t now) {
     }
 }
 
-bool Autoplay::Held(const Man& m, Key key, std::uint32_t now) {
+bool Autoplay::Held(const GameRecord& v, bool titleUp, Key key, std::uint32_t now) {
     Screen screen = Screen::Play;
-    if (m.v.GameState == kGameOver) {
+    if (v.GameState == kGameOver) {
         screen = Screen::GameOver;
-    } else if (m.Star.visible) {
+    } else if (titleUp) {
         screen = Screen::Title;
     }
     if (!started_ || screen != screen_) Enter(screen, now);

@@ -1,9 +1,9 @@
-#include "shell/man.h"
+#include "game/man.h"
 
 #include <filesystem>
 
-#include "shell/drawing.h"
-#include "shell/gamet.h"
+#include "common/drawing.h"
+#include "game/gamet.h"
 #include "sound/evt3.h"
 
 namespace zv {
@@ -50,6 +50,7 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
       Picture1("Picture1", 48, 240, 353, 9, Border::Flat, kWhite),
       vamo(backend, audio, options.assetDir),
       hiFile(options.programDir, options.dataDir),
+      frame{MAS[0], MAS[1], MAS[2], MAP, pic, win, backend, joy, rng, lastInput},
       seed_(options.seed) {
     const std::string& dir = options.assetDir;
     Star.LayPicture(LoadAsset(dir, "sky.bmp"));
@@ -141,6 +142,14 @@ void Man::StartPoll() {
     joy.JoyDir(be);
     const bool space = Held(Key::Space);
     if (!space && joy.JoyBtn == 0) return;
+    SetUpGame();
+    ++gamesStarted;
+    if (hooks.onStart) hooks.onStart();
+    Refresh();
+    Gamet(*this);
+}
+
+void Man::SetUpGame() {
     v.GameState = kRunning;
     loop.SetInterval(*ALL, 0);
     MAS[2].SetHeight(400);
@@ -160,10 +169,6 @@ void Man::StartPoll() {
         v.ChaserKind[i] = W16(static_cast<int>(2 * rng.Next()));
         v.ChaserY[i] = 231;
     }
-    ++gamesStarted;
-    if (hooks.onStart) hooks.onStart();
-    Refresh();
-    Gamet(*this);
 }
 
 void Man::NewGame() {

@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <random>
 
+#include "common/game_record.h"
 #include "platform/backend.h"
 
 namespace zv {
-
-class Man;
 
 class Autoplay {
    public:
     explicit Autoplay(std::uint64_t seed) : engine_(seed) {}
 
-    // Whether `key` is held at `now`, judging the screen from the window's state.
-    bool Held(const Man& m, Key key, std::uint32_t now);
+    // Whether `key` is held at `now`, judging the screen from the game record and whether
+    // the title is up.
+    bool Held(const GameRecord& v, bool titleUp, Key key, std::uint32_t now);
 
    private:
     enum class Screen { Title, Play, GameOver };

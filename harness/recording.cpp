@@ -1,10 +1,13 @@
-#include "input/recording.h"
+#include "harness/recording.h"
 
-#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+
+#include "base/parse_number.h"
+#include "base/whole_file.h"
 
 namespace zv {
 namespace {
@@ -70,8 +73,9 @@ std::string JoyToken(int id, bool ok, const JoyReading& r) {
 
 template <typename T>
 bool Number(std::string_view text, T& out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+    const std::optional<T> n = ParseNumber<T>(text);
+    if (n) out = *n;
+    return n.has_value();
 }
 
 bool ParseToken(std::string_view text, Player::Token& t) {
@@ -257,11 +261,9 @@ bool Recorder::PollClose() {
 // ---- Player ----
 
 Player::Player(Backend& below, const std::string& path) : ForwardingBackend(below), path_(path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the recording " + path);
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    const std::string text = buf.str();
+    const std::optional<std::string> read = ReadWholeFile(path);
+    if (!read) throw std::runtime_error("cannot read the recording " + path);
+    const std::string& text = *read;
 
     auto fail = [&](int lineNo, const std::string& why) -> void {
         throw std::runtime_error("recording " + path + " line " + std::to_string(lineNo) + ": " +

@@ -14,7 +14,7 @@ class Rng {
         if (onDraw) onDraw(r);
         return r;
     }
-    // Seen by the trace and the recorder.
+    // Seen by the trace.
     std::function<void(double)> onDraw;
     // When set, draws come from here instead of the generator (tests script them).
     std::function<double()> source;
@@ -22,8 +22,5 @@ class Rng {
    private:
     std::mt19937_64 engine_{0};
 };
-
-// Rounds to the nearest integer, ties to the even one.
-double RoundHalfEven(double v);
 
 }  // namespace zv

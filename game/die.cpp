@@ -1,8 +1,8 @@
-#include "records/die.h"
+#include "game/die.h"
 
+#include "common/drawing.h"
+#include "game/man.h"
 #include "records/readout.h"
-#include "shell/drawing.h"
-#include "shell/man.h"
 
 namespace zv {
 namespace {
@@ -20,7 +20,7 @@ void Die(Man& m) {
         if (m.hooks.onDie) m.hooks.onDie();
         OpaqueCopy(m.MAS[3], 130, 180, 148, 22, m.pic.SERI, 0, v.DeathRow);
         OpaqueCopy(m.MAS[3], 129, 202, 68, 26, m.pic.KRK, 0, 0);
-        DieSC(m);
+        DieSC(v, m.MAS[3], m.pic);
         m.vamo.PlayMusic(" ", 0);
         m.MAS[3].visible = true;
         m.MAS[3].SetHeight(m.MAS[2].Height());

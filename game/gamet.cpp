@@ -1,8 +1,8 @@
-#include "shell/gamet.h"
+#include "game/gamet.h"
 
 #include "field/pt.h"
-#include "records/die.h"
-#include "shell/man.h"
+#include "game/die.h"
+#include "game/man.h"
 
 namespace zv {
 namespace {
@@ -10,6 +10,31 @@ namespace {
 // The frame period is 40 - Level ms: a frame is due once more than that has passed.
 constexpr std::int64_t kBasePeriod = 40;
 constexpr int kLevelStep = 500;
+
+constexpr int kHealAmount = 20;
+constexpr const char* kHealSound = "paku";
+
+// Acts on what the frame's collision tests found, as the last step of the frame.
+void AfterFrame(Man& m, Collision found) {
+    GameRecord& v = m.v;
+    switch (found) {
+        case Collision::Fall:
+            v.DeathRow = kFall;
+            Die(m);
+            break;
+        case Collision::Crash:
+            v.DeathRow = kCrash;
+            Die(m);
+            break;
+        case Collision::Heal:
+            m.LIFE.width += kHealAmount;
+            m.vamo.PlayEffect(kHealSound, 0);
+            if (m.LIFE.width > kFullLife) m.LIFE.width = kFullLife;
+            break;
+        case Collision::None:
+            break;
+    }
+}
 
 }  // namespace
 
@@ -35,7 +60,7 @@ void Gamet(Man& m) {
             v.DeathRow = kExhaustion;
             Die(m);
         }
-        PT(m);
+        AfterFrame(m, PT(v, m.frame));
         v.Distance += 1;
         if (static_cast<std::int64_t>(v.Distance) >=
             static_cast<std::int64_t>(kLevelStep) * v.Level + kLevelStep) {

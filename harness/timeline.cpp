@@ -1,11 +1,13 @@
-#include "input/timeline.h"
+#include "harness/timeline.h"
 
 #include <algorithm>
-#include <charconv>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+
+#include "base/parse_number.h"
+#include "base/whole_file.h"
 
 namespace zv {
 namespace {
@@ -24,8 +26,9 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 template <typename T>
 bool ReadNumber(std::string_view text, T& out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    const std::optional<T> n = ParseNumber<T>(text);
+    if (n) out = *n;
+    return n.has_value();
 }
 
 }  // namespace
@@ -80,11 +83,9 @@ Timeline Timeline::Parse(const std::string& text) {
 }
 
 Timeline Timeline::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the input timeline " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) throw std::runtime_error("cannot read the input timeline " + path);
+    return Parse(*text);
 }
 
 const Timeline::State& Timeline::At(std::uint32_t ms) const {

@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "common/frame.h"
+#include "common/game_record.h"
+#include "common/rng.h"
+#include "common/sheets.h"
 #include "input/joystk.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
@@ -13,24 +17,11 @@
 #include "platform/surface.h"
 #include "platform/window.h"
 #include "records/hiscore.h"
-#include "shell/game_record.h"
-#include "shell/rng.h"
 #include "sound/vamo.h"
 
 namespace zv {
 
 constexpr int kFullLife = 353;
-
-// The holder of sprite sheets; never shown.
-struct Pic {
-    Surface C1, B1[2], Kage, ANA, Heal, ITEM, SC, SC2, MET, KRK, SERI, Lasts, TITL, Non;
-};
-
-// What the runner step read in the frame, for the trace and for tests.
-struct FrameInput {
-    bool left = false, right = false, space = false;
-    std::int16_t joy[3] = {0, 0, 0};
-};
 
 // Seen by the trace and by headless runs; every member may be left empty.
 struct ManHooks {
@@ -74,6 +65,8 @@ class Man {
     std::string Caption() const;
     void Reseed();
     bool Held(Key key) { return KeyHeld(be, key); }
+    // Sets the game up as the start poll does, short of the frame loop.
+    void SetUpGame();
 
     Backend& be;
     EventLoop loop;
@@ -95,6 +88,8 @@ class Man {
     BestDistanceFile hiFile;
 
     FrameInput lastInput;
+    // What a frame of play works on; built once over the members above.
+    Frame frame;
     ManHooks hooks;
     int gamesStarted = 0;
     int gamesEnded = 0;

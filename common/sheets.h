@@ -1,0 +1,11 @@
+// The holder of sprite sheets: surfaces that are read in cells and never shown.
+#pragma once
+#include "platform/surface.h"
+
+namespace zv {
+
+struct Pic {
+    Surface C1, B1[2], Kage, ANA, Heal, ITEM, SC, SC2, MET, KRK, SERI, Lasts, TITL, Non;
+};
+
+}  // namespace zv
