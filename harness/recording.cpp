@@ -260,7 +260,9 @@ bool Recorder::PollClose() {
 
 // ---- Player ----
 
-Player::Player(Backend& below, const std::string& path) : ForwardingBackend(below), path_(path) {
+Recording Recording::Read(const std::string& path) {
+    Recording r;
+    r.path = path;
     const std::optional<std::string> read = ReadWholeFile(path);
     if (!read) throw std::runtime_error("cannot read the recording " + path);
     const std::string& text = *read;
@@ -302,14 +304,14 @@ Player::Player(Backend& below, const std::string& path) : ForwardingBackend(belo
         std::string word;
         if (lineNo == 2) {
             std::string seed, clockWord;
-            words >> word >> seed >> clockWord >> settings_.clockStart;
+            words >> word >> seed >> clockWord >> r.settings.clockStart;
             if (word != "seed" || clockWord != "clock-start" || !words) {
                 fail(2, "unreadable run settings");
             }
             if (seed != "clock") {
                 std::uint64_t s = 0;
                 if (!Number(std::string_view(seed), s)) fail(2, "unreadable seed");
-                settings_.seed = s;
+                r.settings.seed = s;
             }
             continue;
         }
@@ -328,23 +330,24 @@ Player::Player(Backend& below, const std::string& path) : ForwardingBackend(belo
             t.line = lineNo;
             if (!ParseToken(word, t)) fail(lineNo, "cannot read '" + word + "'");
             if (t.kind != Kind::Close) reads += t.repeat;
-            tokens_.push_back(std::move(t));
+            r.tokens.push_back(std::move(t));
         }
     }
     if (lineNo == 0) throw std::runtime_error("recording " + path + " is empty");
     if (lineNo == 1) fail(1, "the file is truncated after the version line");
     if (!ended) fail(lineNo, "the file is truncated after this line (it has no end line)");
+    return r;
 }
 
 const Player::Token* Player::Take(Kind kind, const std::string& what) {
-    if (closing_ || next_ >= tokens_.size() || tokens_[next_].kind == Kind::Close) {
+    if (closing_ || next_ >= rec_.tokens.size() || rec_.tokens[next_].kind == Kind::Close) {
         // The recorded run had ended here; the replay ends as it did.
         closing_ = true;
         return nullptr;
     }
-    const Token& t = tokens_[next_];
+    const Token& t = rec_.tokens[next_];
     if (t.kind != kind) {
-        throw std::runtime_error("recording " + path_ + " line " + std::to_string(t.line) +
+        throw std::runtime_error("recording " + rec_.path + " line " + std::to_string(t.line) +
                                  " does not match this game: it has " + Describe(t) + " ('" +
                                  t.text + "') where the game asks for " + what);
     }
@@ -366,7 +369,7 @@ std::int16_t Player::AsyncKeyState(Key key) {
     const Token* t = Take(Kind::Key, std::string("a read of ") + KeyName(key));
     if (t == nullptr) return 0;
     if (t->key != key) {
-        throw std::runtime_error("recording " + path_ + " line " + std::to_string(t->line) +
+        throw std::runtime_error("recording " + rec_.path + " line " + std::to_string(t->line) +
                                  " does not match this game: it has " + Describe(*t) + " ('" +
                                  t->text + "') where the game reads " + KeyName(key));
     }
@@ -382,7 +385,7 @@ bool Player::JoyRead(int id, JoyReading& out) {
     const Token* t = Take(Kind::JoyRead, "a joystick read");
     if (t == nullptr) return false;
     if (t->joyId != id) {
-        throw std::runtime_error("recording " + path_ + " line " + std::to_string(t->line) +
+        throw std::runtime_error("recording " + rec_.path + " line " + std::to_string(t->line) +
                                  " does not match this game: it reads joystick " +
                                  std::to_string(t->joyId) + " where the game reads joystick " +
                                  std::to_string(id));
@@ -399,8 +402,8 @@ bool Player::PollClose() {
     // clock both meet exactly. At a window's own pace polls come at other times: then the
     // close waits until the recorded time has fully passed, so that a wait which ended the
     // recorded run's last millisecond ends here too before the window closes.
-    if (!closing_ && next_ < tokens_.size() && tokens_[next_].kind == Kind::Close) {
-        const Token& t = tokens_[next_];
+    if (!closing_ && next_ < rec_.tokens.size() && rec_.tokens[next_].kind == Kind::Close) {
+        const Token& t = rec_.tokens[next_];
         const std::uint32_t elapsed = below_.Ticks() - lastReadTick_;
         closing_ = pollsSinceRead_ >= t.number &&
                    (elapsed > t.ms || (elapsed == t.ms && pollsSinceRead_ == t.number));

@@ -64,21 +64,8 @@ class Recorder : public ForwardingBackend {
     bool finished_ = false;
 };
 
-class Player : public ForwardingBackend {
-   public:
-    // Reads and checks the whole file; throws std::runtime_error naming the line at fault.
-    Player(Backend& below, const std::string& path);
-
-    const RecordingSettings& Settings() const { return settings_; }
-    // True once the game has asked for more than the recording holds.
-    bool UsedUp() const { return closing_; }
-
-    std::uint64_t ClockSeed() override;
-    std::int16_t AsyncKeyState(Key key) override;
-    int JoyCount() override;
-    bool JoyRead(int id, JoyReading& out) override;
-    bool PollClose() override;
-
+// A recording read and checked whole, ready to be played.
+struct Recording {
     enum class Kind { Key, JoyCount, JoyRead, Seed, Close };
     struct Token {
         Kind kind = Kind::Key;
@@ -94,13 +81,39 @@ class Player : public ForwardingBackend {
         std::string text;
     };
 
+    // Throws std::runtime_error naming the line at fault.
+    static Recording Read(const std::string& path);
+
+    std::string path;
+    RecordingSettings settings;
+    std::vector<Token> tokens;
+};
+
+class Player : public ForwardingBackend {
+   public:
+    using Kind = Recording::Kind;
+    using Token = Recording::Token;
+
+    Player(Backend& below, Recording recording)
+        : ForwardingBackend(below), rec_(std::move(recording)) {}
+    // Reads and checks the whole file; throws std::runtime_error naming the line at fault.
+    Player(Backend& below, const std::string& path) : Player(below, Recording::Read(path)) {}
+
+    const RecordingSettings& Settings() const { return rec_.settings; }
+    // True once the game has asked for more than the recording holds.
+    bool UsedUp() const { return closing_; }
+
+    std::uint64_t ClockSeed() override;
+    std::int16_t AsyncKeyState(Key key) override;
+    int JoyCount() override;
+    bool JoyRead(int id, JoyReading& out) override;
+    bool PollClose() override;
+
    private:
     // The next token, which must be of `kind`; null once the recording is used up.
     const Token* Take(Kind kind, const std::string& what);
 
-    std::string path_;
-    RecordingSettings settings_;
-    std::vector<Token> tokens_;
+    Recording rec_;
     size_t next_ = 0;
     std::uint64_t takenOfNext_ = 0;
     std::uint64_t pollsSinceRead_ = 0;

@@ -146,11 +146,16 @@ std::int32_t BestDistanceFile::Decoy(double r) {
     return static_cast<std::int32_t>(RoundHalfEven(15000.0 * r - 5001.0));
 }
 
-BestDistanceFile::Target BestDistanceFile::Choose() const {
-    if (dataDir_.empty() || CanCreateIn(programDir_)) {
-        return {fs::path(programDir_) / kFileName, true};
+const BestDistanceFile::Target& BestDistanceFile::Choose() const {
+    // Probed once: the record stays where it was first found, and a query makes no files.
+    if (!target_) {
+        if (dataDir_.empty() || CanCreateIn(programDir_)) {
+            target_ = Target{fs::path(programDir_) / kFileName, true};
+        } else {
+            target_ = Target{fs::path(dataDir_) / kFileName, false};
+        }
     }
-    return {fs::path(dataDir_) / kFileName, false};
+    return *target_;
 }
 
 std::string BestDistanceFile::PathInUse() const {
@@ -175,7 +180,7 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
         if (k != kRealSlot) v.HiSlots[k] = Decoy(rng.Next());
     }
 
-    const Target t = Choose();
+    const Target& t = Choose();
     if (!t.inProgramDir) {
         std::error_code ec;
         fs::create_directories(dataDir_, ec);

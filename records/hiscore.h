@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/game_record.h"
@@ -45,12 +46,13 @@ class BestDistanceFile {
         std::filesystem::path file;
         bool inProgramDir = true;
     };
-    Target Choose() const;
+    const Target& Choose() const;
     bool WriteWhole(const std::filesystem::path& target, const GameRecord& v,
                     std::string& why) const;
 
     std::string programDir_;
     std::string dataDir_;
+    mutable std::optional<Target> target_;
 };
 
 }  // namespace zv

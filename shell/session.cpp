@@ -94,9 +94,10 @@ int RunGame(int argc, char** argv) {
     std::unique_ptr<Backend> base;
     RecordingSettings settings{o.seed, o.clockStart};
     std::unique_ptr<Player> player;
+    std::optional<Recording> recording;
     if (!o.replay.empty()) {
-        HeadlessBackend none;
-        settings = Player(none, o.replay).Settings();
+        recording = Recording::Read(o.replay);
+        settings = recording->settings;
         if (o.seed && o.seed != settings.seed) {
             throw std::runtime_error("the recording was made with another --seed");
         }
@@ -125,7 +126,7 @@ int RunGame(int argc, char** argv) {
         recorder = std::make_unique<Recorder>(*base, o.record, settings);
         top = recorder.get();
     } else if (!o.replay.empty()) {
-        player = std::make_unique<Player>(*base, o.replay);
+        player = std::make_unique<Player>(*base, std::move(*recording));
         top = player.get();
     }
 

@@ -419,6 +419,21 @@ TEST_F(Save, UnwritableProgramFolderUsesTheDataFolder) {
     EXPECT_EQ(fresh.BestDist, 321);
 }
 
+TEST_F(Save, PlaceIsDecidedOnceAndQueriesMakeNoFiles) {
+    // The program folder cannot be written at first, then can: the record stays in the data
+    // folder where it was first looked for.
+    Spit(dir.path / "game", "");
+    const fs::path data = dir.path / "data";
+    File f(dir.path / "game", data);
+    EXPECT_EQ(fs::path(f.PathInUse()), data / "Pelto.HDat");
+    fs::remove(dir.path / "game");
+    fs::create_directory(dir.path / "game");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(fs::path(f.PathInUse()), data / "Pelto.HDat");
+    SaveAt(f, 55, 1);
+    EXPECT_TRUE(fs::exists(data / "Pelto.HDat"));
+    EXPECT_TRUE(Entries(dir.path / "game").empty()) << "a query or save probed the folder again";
+}
+
 TEST_F(Save, NeitherFolderWritableSaysSoOnceAndPlaysOn) {
     Spit(dir.path / "game", "");
     const fs::path data = dir.path / "game" / "data";
