@@ -72,75 +72,71 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
     }
 }
 
-}  // namespace
-
-int RunGame(int argc, char** argv) {
-    const auto started = SteadyClock::now();
-    const Options o = ParseOptions(argc, argv);
-    if (o.help) {
-        std::fputs(Usage(), stdout);
-        return 0;
-    }
-    CheckCombinations(o);
-    const std::string programDir = ProgramDir();
-    ManOptions mo;
-    mo.assetDir = (std::filesystem::path(programDir) / "assets").string();
-    mo.programDir = o.dataDir.empty() ? programDir : o.dataDir;
-    mo.dataDir = o.dataDir.empty() ? PrefDir() : "";
-    mo.seed = o.seed;
-    if (!o.dataDir.empty()) std::filesystem::create_directories(o.dataDir);
-
-    // A recording brings the settings it was made with; read it before any window opens.
-    std::unique_ptr<Backend> base;
-    RecordingSettings settings{o.seed, o.clockStart};
-    std::unique_ptr<Player> player;
+// Everything a run is made of below the window, in the order it must be torn down.
+struct Stack {
+    RecordingSettings settings;
     std::optional<Recording> recording;
-    if (!o.replay.empty()) {
-        recording = Recording::Read(o.replay);
-        settings = recording->settings;
-        if (o.seed && o.seed != settings.seed) {
-            throw std::runtime_error("the recording was made with another --seed");
-        }
-        mo.seed = settings.seed;
-    }
-
     std::optional<Timeline> timeline;
     std::optional<Autoplay> autoplay;
-    Man* manForInput = nullptr;
-    if (o.headless) {
-        auto hb = std::make_unique<HeadlessBackend>(settings.clockStart);
-        if (!o.input.empty()) {
-            ConnectInput(o.input, *hb, settings.clockStart, timeline, autoplay, manForInput);
+    Man* manForInput = nullptr;  // the random player judges the screen from the window
+    std::unique_ptr<Backend> base;
+    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<Player> player;
+    Backend* top = nullptr;  // what the game talks to
+    std::unique_ptr<Audio> audio;
+};
+
+// The backend: headless with its scripted input, or the real window. A recording brings the
+// settings it was made with, so it is read before any window opens.
+void ChooseBackend(const Options& o, Stack& st, ManOptions& mo) {
+    st.settings = {o.seed, o.clockStart};
+    if (!o.replay.empty()) {
+        st.recording = Recording::Read(o.replay);
+        st.settings = st.recording->settings;
+        if (o.seed && o.seed != st.settings.seed) {
+            throw std::runtime_error("the recording was made with another --seed");
         }
-        base = std::move(hb);
+        mo.seed = st.settings.seed;
+    }
+    if (o.headless) {
+        auto hb = std::make_unique<HeadlessBackend>(st.settings.clockStart);
+        if (!o.input.empty()) {
+            ConnectInput(o.input, *hb, st.settings.clockStart, st.timeline, st.autoplay,
+                         st.manForInput);
+        }
+        st.base = std::move(hb);
     } else {
         SdlOptions so;
         so.scale = o.scale;
-        so.clockStart = settings.clockStart;
-        base = MakeSdlBackend(so);
+        so.clockStart = st.settings.clockStart;
+        st.base = MakeSdlBackend(so);
     }
+}
 
-    std::unique_ptr<Recorder> recorder;
-    Backend* top = base.get();
+// The recorder or the player between the game and the backend, and the sound.
+void Connect(const Options& o, Stack& st) {
+    st.top = st.base.get();
     if (!o.record.empty()) {
-        recorder = std::make_unique<Recorder>(*base, o.record, settings);
-        top = recorder.get();
-    } else if (!o.replay.empty()) {
-        player = std::make_unique<Player>(*base, std::move(*recording));
-        top = player.get();
+        st.recorder = std::make_unique<Recorder>(*st.base, o.record, st.settings);
+        st.top = st.recorder.get();
+    } else if (st.recording) {
+        st.player = std::make_unique<Player>(*st.base, std::move(*st.recording));
+        st.top = st.player.get();
     }
-
-    std::unique_ptr<Audio> audio;
     if (o.headless) {
-        audio = MakeSilentAudio(*top);
+        st.audio = MakeSilentAudio(*st.top);
     } else {
         std::string whySilent;
-        audio = MakeSdlAudio(*top, whySilent);
+        st.audio = MakeSdlAudio(*st.top, whySilent);
         if (!whySilent.empty()) std::fprintf(stderr, "zorvath: %s\n", whySilent.c_str());
     }
+}
 
-    Man man(*top, *audio, mo);
-    manForInput = &man;
+// Plays until the window closes, with the run's hooks, and says what a headless run did.
+void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
+                   SteadyClock::time_point started) {
+    Man man(*st.top, *st.audio, mo);
+    st.manForInput = &man;
     if (o.games > 0) {
         man.hooks.onTitle = [&] {
             if (man.gamesEnded >= o.games) man.loop.RequestClose();
@@ -177,7 +173,7 @@ int RunGame(int argc, char** argv) {
         man.Run();
     } catch (const ProgramEnd&) {
     }
-    if (recorder) recorder->Finish();
+    if (st.recorder) st.recorder->Finish();
     if (trace) trace->Close();
     if (o.headless) {
         const double s = std::chrono::duration<double>(SteadyClock::now() - playStarted).count();
@@ -185,6 +181,31 @@ int RunGame(int argc, char** argv) {
                      man.gamesEnded, static_cast<unsigned long long>(frames), s,
                      s > 0 ? static_cast<double>(frames) / s : 0.0);
     }
+    st.manForInput = nullptr;
+}
+
+}  // namespace
+
+int RunGame(int argc, char** argv) {
+    const auto started = SteadyClock::now();
+    const Options o = ParseOptions(argc, argv);
+    if (o.help) {
+        std::fputs(Usage(), stdout);
+        return 0;
+    }
+    CheckCombinations(o);
+    const std::string programDir = ProgramDir();
+    ManOptions mo;
+    mo.assetDir = (std::filesystem::path(programDir) / "assets").string();
+    mo.programDir = o.dataDir.empty() ? programDir : o.dataDir;
+    mo.dataDir = o.dataDir.empty() ? PrefDir() : "";
+    mo.seed = o.seed;
+    if (!o.dataDir.empty()) std::filesystem::create_directories(o.dataDir);
+
+    Stack st;
+    ChooseBackend(o, st, mo);
+    Connect(o, st);
+    PlayAndReport(o, st, mo, started);
     return 0;
 }
 
