@@ -1,6 +1,7 @@
 #include "records/hiscore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -63,13 +65,17 @@ class LineNumber {
     bool bad_ = false;
 };
 
-// Slot k takes line k's number; a line without one leaves its slot alone.
-void ReadSlots(const fs::path& path, i32 (&slots)[kHiSlots]) {
+// Slot k takes line k's number; a line without one leaves its slot alone. A missing file
+// reads as nothing; a file that is there but cannot be read gives the reason, so that it is
+// never saved over.
+std::optional<std::string> ReadSlots(const fs::path& path, i32 (&slots)[kHiSlots]) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return;  // a pipe or device could block forever
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) return std::nullopt;
+    if (!fs::is_regular_file(st)) return "it is not a regular file";  // a pipe could block
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"),
                                                             &std::fclose);
-    if (!f) return;
+    if (!f) return std::string(std::strerror(errno));
     char buf[8192];
     LineNumber line;
     bool partial = false;
@@ -78,11 +84,12 @@ void ReadSlots(const fs::path& path, i32 (&slots)[kHiSlots]) {
     while (k < kHiSlots && scanned < kMaxScan) {
         const std::size_t got = std::fread(buf, 1, sizeof buf, f.get());
         if (got == 0) {
+            if (std::ferror(f.get())) return std::string(std::strerror(errno));
             // The last line may lack its line end.
             if (partial) {
                 if (const auto n = line.Take()) slots[k] = *n;
             }
-            return;
+            return std::nullopt;
         }
         scanned += got;
         for (std::size_t i = 0; i < got && k < kHiSlots; ++i) {
@@ -96,6 +103,7 @@ void ReadSlots(const fs::path& path, i32 (&slots)[kHiSlots]) {
             ++k;
         }
     }
+    return std::nullopt;
 }
 
 std::string FormatLine(i32 n) {
@@ -127,6 +135,30 @@ bool CanCreateIn(const fs::path& dir) {
     ::close(fd);
     ::unlink(probe.c_str());
     return true;
+}
+
+// Removes what a save or a probe killed half-way left in dir: our own temporary files whose
+// process is gone. Another running copy of the game keeps its own.
+void RemoveStaleTemporaries(const fs::path& dir) {
+    const std::string saving = std::string(kFileName) + ".", probing = "." + saving;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::string_view rest;
+        if (name.rfind(saving, 0) == 0 && name.size() > saving.size() + 4 &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0) {
+            rest = std::string_view(name).substr(saving.size(), name.size() - saving.size() - 4);
+        } else if (name.rfind(probing, 0) == 0 && name.size() > probing.size() + 6 &&
+                   name.compare(name.size() - 6, 6, ".probe") == 0) {
+            rest = std::string_view(name).substr(probing.size(), name.size() - probing.size() - 6);
+        } else {
+            continue;
+        }
+        const std::optional<int> pid = ParseNumber<int>(rest);
+        if (!pid || *pid <= 0) continue;
+        if (::kill(*pid, 0) == 0 || errno == EPERM) continue;  // still running
+        fs::remove(entry.path(), ec);
+    }
 }
 
 // Makes the rename itself survive a power cut; a folder that refuses is no reason to fail.
@@ -163,7 +195,15 @@ std::string BestDistanceFile::PathInUse() const {
 }
 
 void BestDistanceFile::HISCORE(GameRecord& v) {
-    ReadSlots(Choose().file, v.HiSlots);
+    const Target& t = Choose();
+    RemoveStaleTemporaries(t.file.parent_path());
+    unreadable_ = ReadSlots(t.file, v.HiSlots);
+    if (unreadable_) {
+        std::fprintf(stderr,
+                     "zorvath: cannot read the best distance in %s (%s); it is left as it is and "
+                     "this run saves none\n",
+                     t.file.c_str(), unreadable_->c_str());
+    }
     const std::int64_t best = std::int64_t{v.HiSlots[kRealSlot]} - kOffset;
     if (best >= std::numeric_limits<i32>::min() && best <= std::numeric_limits<i32>::max()) {
         v.BestDist = static_cast<i32>(best);
@@ -180,20 +220,28 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
         if (k != kRealSlot) v.HiSlots[k] = Decoy(rng.Next());
     }
 
+    // A record that could not be read may hold a better distance than this run knows.
+    if (unreadable_) return;
     const Target& t = Choose();
     if (!t.inProgramDir) {
         std::error_code ec;
         fs::create_directories(dataDir_, ec);
     }
     std::string why;
-    if (WriteWhole(t.file, v, why)) return;
-    if (t.inProgramDir) {
-        std::fprintf(stderr, "zorvath: best distance not saved to %s: %s\n", t.file.c_str(),
-                     why.c_str());
-    } else {
-        std::fprintf(stderr, "zorvath: best distance not saved: %s cannot be written, and %s: %s\n",
-                     programDir_.c_str(), t.file.c_str(), why.c_str());
+    if (WriteWhole(t.file, v, why)) {
+        lastFailure_.clear();
+        return;
     }
+    std::string line;
+    if (t.inProgramDir) {
+        line = "zorvath: best distance not saved to " + t.file.string() + ": " + why;
+    } else {
+        line = "zorvath: best distance not saved: " + programDir_ + " cannot be written, and " +
+               t.file.string() + ": " + why;
+    }
+    // Said once while the same fault lasts, not at every death.
+    if (line != lastFailure_) std::fprintf(stderr, "%s\n", line.c_str());
+    lastFailure_ = line;
 }
 
 // Writes the slots to a temporary file beside the target and renames it over the target,

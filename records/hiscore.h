@@ -18,10 +18,13 @@ class BestDistanceFile {
     // player's data folder, used otherwise (may be empty).
     BestDistanceFile(std::string programDir, std::string dataDir);
 
-    // Reads the slots and derives BestDist; any trouble just leaves values as they were.
+    // Reads the slots and derives BestDist; any trouble just leaves values as they were. A
+    // file that is there but cannot be read says so in one line, and no save replaces it.
+    // Temporary files left by a save that was killed are removed first.
     void HISCORE(GameRecord& v);
     // Raises BestDist to Distance, reseeds, refills the slots and replaces the file whole.
-    // A save that cannot be written says so in one line on stderr; play goes on.
+    // A save that cannot be written says so in one line on stderr, once while the cause
+    // lasts; play goes on.
     void HISAVE(GameRecord& v, Rng& rng, const std::function<void()>& reseed);
 
     // Where the next read or save goes.
@@ -53,6 +56,8 @@ class BestDistanceFile {
     std::string programDir_;
     std::string dataDir_;
     mutable std::optional<Target> target_;
+    std::optional<std::string> unreadable_;  // why the file that is there could not be read
+    std::string lastFailure_;
 };
 
 }  // namespace zv

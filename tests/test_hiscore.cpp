@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -440,10 +443,11 @@ TEST_F(Save, NeitherFolderWritableSaysSoOnceAndPlaysOn) {
     File f(dir.path / "game", data);
     ::testing::internal::CaptureStderr();
     SaveAt(f, 77, 1);
+    SaveAt(f, 78, 2);  // the same cause: not said again
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(data.string()), std::string::npos) << err;
-    EXPECT_EQ(v.BestDist, 77);
+    EXPECT_EQ(v.BestDist, 78);
     EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"game"});
 }
 
@@ -456,9 +460,10 @@ TEST_F(Save, InterruptedAtAnyWriteLeavesTheOldFileWhole) {
     int step = 0;
     for (;; ++step) {
         bool failed = false;
-        f.writeFault = [&](int s) { return failed = failed || s == step; };
+        File g(dir.path, "");  // a fresh run each time: a run says a lasting fault only once
+        g.writeFault = [&](int s) { return failed = failed || s == step; };
         ::testing::internal::CaptureStderr();
-        SaveAt(f, 200 + step, static_cast<std::uint64_t>(step) + 2);
+        SaveAt(g, 200 + step, static_cast<std::uint64_t>(step) + 2);
         const std::string err = ::testing::internal::GetCapturedStderr();
         if (!failed) break;
         EXPECT_EQ(Slurp(p), old) << "step " << step;
@@ -470,6 +475,89 @@ TEST_F(Save, InterruptedAtAnyWriteLeavesTheOldFileWhole) {
     GameRecord fresh;
     File(dir.path, "").HISCORE(fresh);
     EXPECT_EQ(fresh.BestDist, 200 + step);
+}
+
+// A file that is there but cannot be read may hold a better best than the run knows: the
+// run says so once and never saves over it.
+class Unreadable : public Save {
+   protected:
+    // Loads and saves twice in `dir`; returns what was said on stderr.
+    std::string LoadAndSave() {
+        File f(dir.path, "");
+        ::testing::internal::CaptureStderr();
+        f.HISCORE(v);
+        SaveAt(f, 105, 1);
+        SaveAt(f, 106, 2);
+        return ::testing::internal::GetCapturedStderr();
+    }
+    const fs::path p = dir.path / "Pelto.HDat";
+};
+
+TEST_F(Unreadable, FolderOrPipeInItsPlaceIsLeftAlone) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+        fs::file_type stays;
+    } cases[] = {
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); },
+         fs::file_type::directory},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(p);
+        c.make(p);
+        const std::string err = LoadAndSave();
+        EXPECT_EQ(fs::symlink_status(p).type(), c.stays) << "saved over it";
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(p.string()), std::string::npos) << err;
+    }
+}
+
+TEST_F(Unreadable, FileWithoutReadPermissionKeepsItsBest) {
+    Spit(p, "");
+    {
+        File f(dir.path, "");
+        SaveAt(f, 5000, 1);
+    }
+    const std::string before = Slurp(p);
+    ASSERT_EQ(::chmod(p.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0777), 0);
+    // Root reads any file, so the run goes to a player who cannot.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        const std::string err = LoadAndSave();
+        const bool said = std::count(err.begin(), err.end(), '\n') == 1 &&
+                          err.find(p.string()) != std::string::npos;
+        ::_exit(said ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become another player, 4: no one line";
+    ASSERT_EQ(::chmod(p.c_str(), 0644), 0);
+    EXPECT_EQ(Slurp(p), before) << "a lower best replaced the file it could not read";
+    EXPECT_EQ(Entries(dir.path), std::vector<std::string>{"Pelto.HDat"});
+}
+
+TEST_F(Save, StartRemovesTemporariesOfRunsThatAreGone) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"Pelto.HDat." + dead + ".tmp",
+                                            ".Pelto.HDat." + dead + ".probe"};
+    const std::vector<std::string> kept = {"Pelto.HDat." + alive + ".tmp", "Pelto.HDat.x.tmp",
+                                           "Pelto.HDat.tmp", "notes.txt"};
+    for (const auto& n : stale) Spit(dir.path / n, "12\r\n");
+    for (const auto& n : kept) Spit(dir.path / n, "12\r\n");
+    File(dir.path, "").HISCORE(v);
+    std::vector<std::string> want = kept;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Entries(dir.path), want);
 }
 
 TEST(Paths, ProgramDirIsTheRunningProgramsFolder) {
