@@ -78,6 +78,26 @@ TEST_F(HeadlessRunTest, TimelineKeysAndJoystickReachTheGameAtTheirTimes) {
     EXPECT_GE(buttonFrames, 2);
 }
 
+// The stick unplugged in the middle of a game: the runner stays in its lane and does not
+// jump, where a failed read used to count as the stick pushed hard left.
+TEST_F(HeadlessRunTest, UnpluggedStickLeavesTheRunnerWhereItIs) {
+    std::ofstream(P("in.txt")) << "0 space down\n700 space up\n"
+                                  "1000 joy 32767 1\n"
+                                  "1200 joy unplug\n"
+                                  "5000 space down\n";
+    const auto lines = Lines(Trace("--headless --games 1 --seed 1 --input " + P("in.txt")));
+    int unplugged = 0;
+    for (const auto& l : lines) {
+        if (Ev(l) != "frame" || Int(l, "GameState") != kRunning || Int(l, "t") < 1200) continue;
+        SCOPED_TRACE("t " + std::to_string(Int(l, "t")));
+        EXPECT_EQ(Numbers(l, "joy"), std::vector<double>(3, 0));
+        EXPECT_EQ(Int(l, "btn"), 0);
+        EXPECT_EQ(Int(l, "CharTX"), 160);
+        ++unplugged;
+    }
+    EXPECT_GE(unplugged, 10);
+}
+
 TEST_F(HeadlessRunTest, RandomPlayerPlaysEveryKeyAndLeavesEveryScreen) {
     const std::string trace = Trace("--headless --games 20 --input random:9");
     int games = 0, left = 0, right = 0, space = 0;

@@ -71,10 +71,11 @@ TEST_F(VirtualStick, StickAndButtonsThroughJoyDir) {
     }
 }
 
-TEST_F(VirtualStick, UnpluggedStickReadsAsLeft) {
+TEST_F(VirtualStick, UnpluggedStickRestsWithoutButtons) {
     Set(0, {0});
     ASSERT_TRUE(joy.JoyInit(*be));
-    joy.JoyDir(*be);
+    Set(-32768, {0});
+    ASSERT_EQ(joy.JoyDir(*be), kJoyLeft);
     ASSERT_EQ(joy.JoyBtn, 1);
     SDL_JoystickClose(stick);
     stick = nullptr;
@@ -82,7 +83,7 @@ TEST_F(VirtualStick, UnpluggedStickReadsAsLeft) {
     index = -1;
     JoyReading r;
     EXPECT_FALSE(be->JoyRead(0, r));
-    EXPECT_EQ(joy.JoyDir(*be), kJoyLeft);
+    EXPECT_EQ(joy.JoyDir(*be), kJoyNone);
     EXPECT_EQ(joy.JoyBtn, 0);
 }
 
