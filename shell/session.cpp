@@ -120,6 +120,12 @@ int RunGame(int argc, char** argv) {
         so.scale = o.scale;
         so.clockStart = settings.clockStart;
         base = MakeSdlBackend(so);
+        const std::string config = ConfigDir();
+        if (!config.empty()) {
+            const std::string why =
+                AddPadMappings((std::filesystem::path(config) / "gamecontrollerdb.txt").string());
+            if (!why.empty()) std::fprintf(stderr, "zorvath: %s\n", why.c_str());
+        }
     }
 
     std::unique_ptr<Recorder> recorder;
