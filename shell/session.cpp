@@ -67,10 +67,7 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
     if (timeline->HasJoystick()) {
         hb.joyCount = 1;
         hb.joySource = [&timeline, clockStart](int id, JoyReading& out, std::uint32_t now) {
-            const Timeline::State& s = timeline->At(now - clockStart);
-            if (id != 0 || !s.joyPlugged) return false;
-            out = s.joy;
-            return true;
+            return id == 0 && timeline->JoyAt(now - clockStart, out);
         };
     }
 }

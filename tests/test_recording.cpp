@@ -323,7 +323,15 @@ TEST_F(RecordedRunTest, ReplayOfAHeadlessRunGivesTheSameTrace) {
                                       "1540 left up\n2000 space down\n2040 space up\n"
                                       "2500 joy 65535 0\n2600 joy 32767 0\n"
                                       "9000 space down\n";
-    const Case cases[] = {{"timeline", P("script.txt"), "1"}, {"random player", "random:5", "3"}};
+    std::ofstream(P("pad.txt")) << "# the pad's d-pad, stick and buttons, unplugged and back\n"
+                                   "100 pad start down\n600 pad start up\n"
+                                   "1500 pad dpleft down\n1540 pad dpleft up\n"
+                                   "2000 pad leftx 32767\n2100 pad leftx 0\n"
+                                   "2500 pad b down\n2540 pad unplug\n3500 pad plug\n"
+                                   "9000 pad y down\n";
+    const Case cases[] = {{"timeline", P("script.txt"), "1"},
+                          {"gamepad timeline", P("pad.txt"), "1"},
+                          {"random player", "random:5", "3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir / "data");
