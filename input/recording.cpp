@@ -280,11 +280,10 @@ Player::Player(Backend& below, const std::string& path) : ForwardingBackend(belo
         if (lineNo == 1) {
             const std::string magic = std::string(kMagic) + " ";
             if (line.substr(0, magic.size()) != magic) fail(1, "this is not a Zorvath recording");
-            int version = 0;
-            if (!Number(line.substr(magic.size()), version)) fail(1, "unreadable version");
-            if (version != kRecordingVersion) {
-                fail(1, "format version " + std::to_string(version) + "; this program plays " +
-                            "version " + std::to_string(kRecordingVersion) + " only");
+            if (!Number(line.substr(magic.size()), version_)) fail(1, "unreadable version");
+            if (version_ < 1 || version_ > kRecordingVersion) {
+                fail(1, "format version " + std::to_string(version_) + "; this program plays " +
+                            "versions 1 to " + std::to_string(kRecordingVersion) + " only");
             }
             continue;
         }
@@ -373,6 +372,8 @@ std::int16_t Player::AsyncKeyState(Key key) {
 
 int Player::JoyCount() {
     const Token* t = Take(Kind::JoyCount, "the joystick count");
+    // The probe follows: one read, and a second when the first fails.
+    probeReadsLeft_ = 2;
     return t ? static_cast<int>(t->number) : 0;
 }
 
@@ -385,8 +386,19 @@ bool Player::JoyRead(int id, JoyReading& out) {
                                  std::to_string(t->joyId) + " where the game reads joystick " +
                                  std::to_string(id));
     }
-    if (t->joyOk) out = t->joy;
-    return t->joyOk;
+    const bool probe = probeReadsLeft_ > 0;
+    probeReadsLeft_ = !t->joyOk && probeReadsLeft_ == 2 ? 1 : 0;
+    if (t->joyOk) {
+        out = t->joy;
+        return true;
+    }
+    // The game that wrote version 1 took a failed read after the probe as the stick at X 0
+    // with no button; answering so replays the game it recorded.
+    if (version_ == 1 && !probe) {
+        out = JoyReading{};
+        return true;
+    }
+    return false;
 }
 
 bool Player::PollClose() {
