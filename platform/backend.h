@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/picture.h"
 
@@ -66,5 +67,9 @@ std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options);
 // SDL backend is up and before the first joystick read. Returns "" when the file is missing
 // or every line of it was taken, else one line naming the file and what is wrong with it.
 std::string AddPadMappings(const std::string& path);
+
+// One line for each joystick plugged in: its number, the GUID and name with which a mapping
+// line for it starts, and whether a mapping is known for it.
+std::vector<std::string> DescribeJoysticks();
 
 }  // namespace zv

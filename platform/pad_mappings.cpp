@@ -4,6 +4,7 @@
 // hand is taken and a line that cannot be is reported.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -83,6 +85,27 @@ std::string AddPadMappings(const std::string& path) {
     if (bad == 1) return why + " is not a mapping line and was skipped";
     return why + " and " + std::to_string(bad - 1) + " more " + (bad == 2 ? "line" : "lines") +
            " are not mapping lines and were skipped";
+}
+
+std::vector<std::string> DescribeJoysticks() {
+    std::vector<std::string> lines;
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return lines;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(i);
+        // SDL keeps a checksum of the name in bytes 2 and 3; mapping lines leave it out, and
+        // a line with it does not match every device.
+        guid.data[2] = guid.data[3] = 0;
+        char text[33];
+        SDL_JoystickGetGUIDString(guid, text, sizeof text);
+        std::string name =
+            SDL_JoystickNameForIndex(i) != nullptr ? SDL_JoystickNameForIndex(i) : "";
+        std::replace(name.begin(), name.end(), ',', ' ');  // a comma would end the field
+        lines.push_back("joystick " + std::to_string(i) + " (" +
+                        (SDL_IsGameController(i) ? "a gamepad by its mapping"
+                                                 : "no mapping: read as a plain joystick") +
+                        "): " + text + "," + name + ",");
+    }
+    return lines;
 }
 
 }  // namespace zv

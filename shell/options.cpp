@@ -38,6 +38,8 @@ const char* Usage() {
            "  --record FILE        record the game's input to FILE\n"
            "  --replay FILE        play a recorded game back\n"
            "  --startup-time       print how long start-up took\n"
+           "  --list-pads          list the joysticks plugged in, each with the start of a\n"
+           "                       gamepad mapping line for it\n"
            "  --clock-start MS     start the millisecond clock at MS (to try its wrap)\n";
 }
 
@@ -77,6 +79,8 @@ Options ParseOptions(int argc, char** argv) {
             o.record = value();
         } else if (a == "--replay") {
             o.replay = value();
+        } else if (a == "--list-pads") {
+            o.listPads = true;
         } else if (a == "--startup-time") {
             o.startupTime = true;
         } else if (a == "--clock-start") {

@@ -72,6 +72,15 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
     }
 }
 
+// The player's own gamepad mappings; a fault in their file costs one line and no more.
+void AddPlayersPadMappings() {
+    const std::string config = ConfigDir();
+    if (config.empty()) return;
+    const std::string why =
+        AddPadMappings((std::filesystem::path(config) / "gamecontrollerdb.txt").string());
+    if (!why.empty()) std::fprintf(stderr, "zorvath: %s\n", why.c_str());
+}
+
 }  // namespace
 
 int RunGame(int argc, char** argv) {
@@ -82,6 +91,14 @@ int RunGame(int argc, char** argv) {
         return 0;
     }
     CheckCombinations(o);
+    if (o.listPads) {
+        const auto sdl = MakeSdlBackend(SdlOptions{});
+        AddPlayersPadMappings();
+        const auto pads = DescribeJoysticks();
+        if (pads.empty()) std::puts("no joystick found");
+        for (const auto& line : pads) std::puts(line.c_str());
+        return 0;
+    }
     const std::string programDir = ProgramDir();
     ManOptions mo;
     mo.assetDir = (std::filesystem::path(programDir) / "assets").string();
@@ -117,12 +134,7 @@ int RunGame(int argc, char** argv) {
         so.scale = o.scale;
         so.clockStart = settings.clockStart;
         base = MakeSdlBackend(so);
-        const std::string config = ConfigDir();
-        if (!config.empty()) {
-            const std::string why =
-                AddPadMappings((std::filesystem::path(config) / "gamecontrollerdb.txt").string());
-            if (!why.empty()) std::fprintf(stderr, "zorvath: %s\n", why.c_str());
-        }
+        AddPlayersPadMappings();
     }
 
     std::unique_ptr<Recorder> recorder;

@@ -26,11 +26,15 @@ namespace {
 
 // The virtual pad's wiring. Its stick is on axis 1 while axis 0 is held at its minimum, as
 // a throttle might be: read raw, the pad would seem pushed hard left.
-constexpr const char* kMapping =
-    "Zorvath test pad,leftx:a1,lefty:a2,lefttrigger:a3,righttrigger:a4,"
+constexpr const char* kBindings =
+    "leftx:a1,lefty:a2,lefttrigger:a3,righttrigger:a4,"
     "dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,"
     "a:b0,b:b1,x:b2,y:b3,leftshoulder:b4,rightshoulder:b5,start:b6,"
     "back:b7,guide:b8,leftstick:b9,rightstick:b10,";
+std::string PadLine(const std::string& guid) {
+    return guid + ",Zorvath test pad," + kBindings;
+}
+
 enum Button { kA, kB, kX, kY, kLB, kRB, kStart, kBack, kGuide, kLeftStick, kRightStick };
 constexpr int kButtons = 11;
 
@@ -118,7 +122,7 @@ class SdlGamepad : public VirtualPad {
         VirtualPad::SetUp();
         Plug(PadDesc());
         ASSERT_FALSE(SDL_IsGameController(index));
-        ASSERT_EQ(LoadMappings({GuidOf(index) + "," + kMapping}), "");
+        ASSERT_EQ(LoadMappings({PadLine(GuidOf(index))}), "");
         ASSERT_TRUE(SDL_IsGameController(index));
     }
 };
@@ -308,7 +312,7 @@ TEST_F(ControllerMappings, EnvironmentMappingIsTakenAndWinsOverTheFile) {
     Unplug();
     be.reset();
     // The file puts the stick on the throttle's axis 0; the environment on axis 1.
-    setenv("SDL_GAMECONTROLLERCONFIG", (guid + "," + kMapping).c_str(), 1);
+    setenv("SDL_GAMECONTROLLERCONFIG", PadLine(guid).c_str(), 1);
     be = MakeSdlBackend(SdlOptions{});
     unsetenv("SDL_GAMECONTROLLERCONFIG");
     Plug(PadDesc());
@@ -324,7 +328,7 @@ TEST_F(ControllerMappings, EnvironmentMappingIsTakenAndWinsOverTheFile) {
 TEST_F(ControllerMappings, FileLinesThatCountAndLinesThatAreSkipped) {
     Plug(PadDesc());
     const std::string guid = GuidOf(index);
-    const std::string line = guid + "," + kMapping;
+    const std::string line = PadLine(guid);
     const struct {
         const char* what;
         std::vector<std::string> lines;
@@ -375,6 +379,32 @@ TEST_F(ControllerMappings, AFileThatCannotBeReadIsOneLineNamingIt) {
     for (const auto& [path, message] : cases) EXPECT_EQ(AddPadMappings(path), message);
 }
 
+// What --list-pads shows is the start of a mapping line that works for the device, whether
+// SDL made its GUID from the vendor and product or, lacking those, from its name.
+TEST_F(ControllerMappings, AListedJoystickGivesTheStartOfAWorkingMappingLine) {
+    SDL_VirtualJoystickDesc nameOnly = PadDesc();
+    nameOnly.vendor_id = nameOnly.product_id = 0;
+    for (const auto& desc : {PadDesc(), nameOnly}) {
+        SCOPED_TRACE(desc.vendor_id == 0 ? "GUID from the name" : "GUID from vendor and product");
+        be.reset();
+        be = MakeSdlBackend(SdlOptions{});
+        Plug(desc);
+        auto listed = DescribeJoysticks();
+        ASSERT_EQ(listed.size(), 1u);
+        const std::string before = "joystick 0 (no mapping: read as a plain joystick): ";
+        ASSERT_EQ(listed[0].rfind(before, 0), 0u) << listed[0];
+        const std::string start = listed[0].substr(before.size());
+        EXPECT_EQ(start.substr(32), ",Zorvath test pad,");
+        ASSERT_EQ(LoadMappings({start + kBindings}), "");
+        EXPECT_TRUE(SDL_IsGameController(index));
+        listed = DescribeJoysticks();
+        EXPECT_EQ(listed,
+                  std::vector<std::string>{"joystick 0 (a gamepad by its mapping): " + start});
+        Unplug();
+    }
+    EXPECT_TRUE(DescribeJoysticks().empty());
+}
+
 // The game itself reads the file from its settings folder at start, and says at most one
 // line about it.
 TEST_F(ControllerMappings, TheGameReadsTheFileAtStartAndSaysOneLineAboutAFault) {
@@ -416,6 +446,9 @@ TEST_F(ControllerMappings, TheGameReadsTheFileAtStartAndSaysOneLineAboutAFault) 
         EXPECT_EQ(about, c.lines) << o.err;
     }
     unsetenv("XDG_CONFIG_HOME");
+    const Outcome listed = RunZorvath(dir / "data", "--list-pads >" + (dir / "out.txt").string());
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(ReadAll((dir / "out.txt").string()), "no joystick found\n");
 }
 
 }  // namespace
