@@ -284,11 +284,10 @@ Recording Recording::Read(const std::string& path) {
         if (lineNo == 1) {
             const std::string magic = std::string(kMagic) + " ";
             if (line.substr(0, magic.size()) != magic) fail(1, "this is not a Zorvath recording");
-            int version = 0;
-            if (!Number(line.substr(magic.size()), version)) fail(1, "unreadable version");
-            if (version != kRecordingVersion) {
-                fail(1, "format version " + std::to_string(version) + "; this program plays " +
-                            "version " + std::to_string(kRecordingVersion) + " only");
+            if (!Number(line.substr(magic.size()), r.version)) fail(1, "unreadable version");
+            if (r.version < 1 || r.version > kRecordingVersion) {
+                fail(1, "format version " + std::to_string(r.version) + "; this program plays " +
+                            "versions 1 to " + std::to_string(kRecordingVersion) + " only");
             }
             continue;
         }
@@ -378,6 +377,8 @@ std::int16_t Player::AsyncKeyState(Key key) {
 
 int Player::JoyCount() {
     const Token* t = Take(Kind::JoyCount, "the joystick count");
+    // The probe follows: one read, and a second when the first fails.
+    probeReadsLeft_ = 2;
     return t ? static_cast<int>(t->number) : 0;
 }
 
@@ -390,8 +391,19 @@ bool Player::JoyRead(int id, JoyReading& out) {
                                  std::to_string(t->joyId) + " where the game reads joystick " +
                                  std::to_string(id));
     }
-    if (t->joyOk) out = t->joy;
-    return t->joyOk;
+    const bool probe = probeReadsLeft_ > 0;
+    probeReadsLeft_ = !t->joyOk && probeReadsLeft_ == 2 ? 1 : 0;
+    if (t->joyOk) {
+        out = t->joy;
+        return true;
+    }
+    // The game that wrote version 1 took a failed read after the probe as the stick at X 0
+    // with no button; answering so replays the game it recorded.
+    if (rec_.version == 1 && !probe) {
+        out = JoyReading{};
+        return true;
+    }
+    return false;
 }
 
 bool Player::PollClose() {

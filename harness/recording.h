@@ -19,7 +19,9 @@
 
 namespace zv {
 
-constexpr int kRecordingVersion = 1;
+// Version 2: a failed joystick read is what the game reads as a stick at rest. Version 1
+// files still play, as the game that wrote them took such a read (see Player::JoyRead).
+constexpr int kRecordingVersion = 2;
 
 // Settings of the run that the game's answers depend on besides the reads.
 struct RecordingSettings {
@@ -85,6 +87,7 @@ struct Recording {
     static Recording Read(const std::string& path);
 
     std::string path;
+    int version = kRecordingVersion;
     RecordingSettings settings;
     std::vector<Token> tokens;
 };
@@ -119,6 +122,7 @@ class Player : public ForwardingBackend {
     std::uint64_t pollsSinceRead_ = 0;
     std::uint32_t lastReadTick_ = 0;
     bool closing_ = false;
+    int probeReadsLeft_ = 0;  // joystick reads still to come that are the probe's
 };
 
 }  // namespace zv

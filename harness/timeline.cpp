@@ -37,6 +37,7 @@ Timeline Timeline::Parse(const std::string& text) {
     Timeline t;
     State state;
     std::uint32_t lastMs = 0;
+    bool rawJoystick = false;
     std::istringstream in(text);
     std::string raw;
     for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
@@ -51,9 +52,12 @@ Timeline Timeline::Parse(const std::string& text) {
         std::uint32_t ms = 0;
         if (!ReadNumber(w[0], ms)) fail("the line must start with a time in milliseconds");
         if (ms < lastMs) fail("times must not go backwards");
-        if (w.size() < 2) fail("a key or 'joy' must follow the time");
+        if (w.size() < 2) fail("a key, 'joy' or 'pad' must follow the time");
+        if ((w[1] == "joy" && t.hasGamepad_) || (w[1] == "pad" && rawJoystick)) {
+            fail("a timeline scripts a joystick or a gamepad, not both");
+        }
         if (w[1] == "joy") {
-            t.hasJoystick_ = true;
+            t.hasJoystick_ = rawJoystick = true;
             if (w.size() == 3 && w[2] == "unplug") {
                 state.joyPlugged = false;
             } else if (w.size() == 4) {
@@ -65,6 +69,32 @@ Timeline Timeline::Parse(const std::string& text) {
             } else {
                 fail("expected 'joy X BUTTONS' or 'joy unplug'");
             }
+        } else if (w[1] == "pad") {
+            t.hasJoystick_ = t.hasGamepad_ = true;
+            const bool unplug = w.size() == 3 && w[2] == "unplug";
+            const bool plug = w.size() == 3 && w[2] == "plug";
+            const bool stick = w.size() == 4 && w[2] == "leftx";
+            const auto button = w.size() == 4 ? PadButtonNamed(w[2]) : std::nullopt;
+            if (!unplug && !plug && !stick && !button) {
+                if (w.size() == 4) fail("unknown gamepad button '" + std::string(w[2]) + "'");
+                fail(
+                    "expected 'pad BUTTON down', 'pad BUTTON up', 'pad leftx X', 'pad plug' "
+                    "or 'pad unplug'");
+            }
+            if (button && w[3] != "down" && w[3] != "up") {
+                fail("expected 'down' or 'up' after the button");
+            }
+            std::int16_t x = 0;
+            if (stick && !ReadNumber(w[3], x)) fail("the stick's x must be -32768 to 32767");
+            if (unplug) {
+                state.joyPlugged = false;
+            } else if (!state.joyPlugged) {
+                // A pad plugged back in starts at rest, whatever was held when it went.
+                state.joyPlugged = true;
+                state.pad = PadState{};
+            }
+            if (stick) state.pad.leftX = x;
+            if (button) state.pad.Set(*button, w[3] == "down");
         } else {
             int key = -1;
             if (w[1] == "left") key = static_cast<int>(Key::Left);
@@ -86,6 +116,14 @@ Timeline Timeline::Load(const std::string& path) {
     const std::optional<std::string> text = ReadWholeFile(path);
     if (!text) throw std::runtime_error("cannot read the input timeline " + path);
     return Parse(*text);
+}
+
+bool Timeline::JoyAt(std::uint32_t ms, JoyReading& out) const {
+    if (!hasJoystick_) return false;
+    const State& s = At(ms);
+    if (!s.joyPlugged) return false;
+    out = hasGamepad_ ? PadReading(s.pad) : s.joy;
+    return true;
 }
 
 const Timeline::State& Timeline::At(std::uint32_t ms) const {

@@ -1,11 +1,12 @@
-// A script of held keys and joystick states for a run without a player: one change per
-// line, on the game's millisecond clock counted from the start of the run.
+// A script of held keys and joystick or gamepad states for a run without a player: one
+// change per line, on the game's millisecond clock counted from the start of the run.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 
 namespace zv {
 
@@ -14,7 +15,8 @@ class Timeline {
     struct State {
         bool held[3] = {false, false, false};  // Left, Right, Space
         bool joyPlugged = true;
-        JoyReading joy{32767, 0};
+        JoyReading joy{32767, 0};  // a raw joystick
+        PadState pad;              // a gamepad, at rest until a line moves it
     };
 
     // Throws std::runtime_error naming the line that cannot be read.
@@ -23,8 +25,13 @@ class Timeline {
 
     // The state `ms` milliseconds after the start of the run.
     const State& At(std::uint32_t ms) const;
-    // A joystick exists only when some line speaks of it; it is there from the start.
+    // A joystick or gamepad exists only when some line speaks of it; it is there from the
+    // start.
     bool HasJoystick() const { return hasJoystick_; }
+    bool HasGamepad() const { return hasGamepad_; }
+    // What a read of the joystick gives `ms` milliseconds after the start of the run; false
+    // while it is unplugged, or when there is none.
+    bool JoyAt(std::uint32_t ms, JoyReading& out) const;
 
    private:
     struct Change {
@@ -34,6 +41,7 @@ class Timeline {
     State start_;
     std::vector<Change> changes_;  // in time order
     bool hasJoystick_ = false;
+    bool hasGamepad_ = false;
 };
 
 }  // namespace zv

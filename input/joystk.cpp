@@ -22,7 +22,11 @@ bool JoyStk::JoyInit(Backend& backend) {
 std::int16_t JoyStk::JoyDir(Backend& backend) {
     if (JoyOn == 0) return kJoyNone;
     JoyReading r;
-    if (!backend.JoyRead(JoyId, r)) r = JoyReading{};
+    if (!backend.JoyRead(JoyId, r)) {
+        // An unplugged stick is not a stick pushed left: it steers nowhere and holds nothing.
+        JoyBtn = 0;
+        return kJoyNone;
+    }
     std::int16_t code = kJoyNone;
     if (static_cast<double>(r.x) > JoyRightX) code = kJoyRight;
     if (static_cast<std::int64_t>(r.x) < JoyLeftX) code = kJoyLeft;

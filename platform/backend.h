@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/picture.h"
 
@@ -13,7 +14,7 @@ namespace zv {
 enum class Key { Left, Right, Space };
 
 // One reading of the joystick: the X axis on 0..65535 (centre near 32767) and the number
-// of buttons held.
+// of buttons held. A gamepad gives its d-pad or left stick and its jump buttons this way.
 struct JoyReading {
     std::uint32_t x = 0;
     std::uint32_t buttons = 0;
@@ -60,5 +61,15 @@ struct SdlOptions {
 
 // Opens the real window (hidden until ShowWindow). Throws std::runtime_error on failure.
 std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options);
+
+// Adds the gamepad mappings of a gamecontrollerdb.txt file to those SDL knows by itself (its
+// built-in ones, and SDL_GAMECONTROLLERCONFIG, which wins over the file). Call it once the
+// SDL backend is up and before the first joystick read. Returns "" when the file is missing
+// or every line of it was taken, else one line naming the file and what is wrong with it.
+std::string AddPadMappings(const std::string& path);
+
+// One line for each joystick plugged in: its number, the GUID and name with which a mapping
+// line for it starts, and whether a mapping is known for it.
+std::vector<std::string> DescribeJoysticks();
 
 }  // namespace zv

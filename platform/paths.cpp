@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace zv {
 namespace {
 
@@ -22,6 +24,15 @@ std::string ProgramDir() {
 
 std::string PrefDir() {
     return TakeSdlString(SDL_GetPrefPath("zorvath", "zorvath"));
+}
+
+std::string ConfigDir() {
+    // A relative XDG_CONFIG_HOME is to be ignored, as if it were not set.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/zorvath";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/zorvath";
+    return "";
 }
 
 }  // namespace zv

@@ -9,5 +9,8 @@ std::string ProgramDir();
 // The player's data folder for this game, created if missing; "" when there is none
 // (no home folder, for one).
 std::string PrefDir();
+// The player's settings folder for this game, $XDG_CONFIG_HOME/zorvath (by default
+// ~/.config/zorvath), not created; "" when there is none.
+std::string ConfigDir();
 
 }  // namespace zv

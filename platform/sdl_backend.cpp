@@ -1,13 +1,16 @@
 // The real backend: an SDL2 window presented through the renderer, the keyboard by
-// scancode, joystick 0, and SDL's millisecond clock.
+// scancode, joystick 0 (through SDL's gamepad mappings when it has one), and SDL's
+// millisecond clock.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/backend.h"
+#include "platform/gamepad.h"
 #include "platform/real_clock.h"
 #include "platform/window.h"
 
@@ -28,8 +31,9 @@ class SdlBackend : public Backend {
             throw std::runtime_error(std::string("cannot start the video system: ") +
                                      SDL_GetError());
         }
-        // A missing joystick subsystem only means keyboard play.
-        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+        // A missing joystick subsystem only means keyboard play; without the gamepad layer
+        // every joystick is read raw.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
         int scale = options.scale;
         if (scale <= 0) {
             SDL_Rect desk{0, 0, 0, 0};
@@ -62,11 +66,12 @@ class SdlBackend : public Backend {
     }
 
     ~SdlBackend() override {
-        if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+        CloseStick();
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK |
+                          SDL_INIT_GAMECONTROLLER);
     }
 
     std::uint32_t Ticks() override { return clock_.Ticks(); }
@@ -96,13 +101,20 @@ class SdlBackend : public Backend {
 
     bool JoyRead(int id, JoyReading& out) override {
         if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return false;
-        if (joystick_ == nullptr || !SDL_JoystickGetAttached(joystick_)) {
-            if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
-            joystick_ = SDL_JoystickOpen(id);
-            if (joystick_ == nullptr) return false;
-        }
+        // The update also finds sticks unplugged or plugged in since the last read.
         SDL_JoystickUpdate();
+        // A stick plugged back in is a new device to SDL: the old handle stays dead, so open
+        // whatever is number `id` now.
+        if (joystick_ != nullptr && !SDL_JoystickGetAttached(joystick_)) CloseStick();
+        if (joystick_ == nullptr) {
+            if (!OpenStick(id)) return false;
+            SDL_JoystickUpdate();
+        }
         if (!SDL_JoystickGetAttached(joystick_)) return false;
+        if (pad_ != nullptr) {
+            out = PadReading(ReadPad());
+            return true;
+        }
         out.x = static_cast<std::uint32_t>(SDL_JoystickGetAxis(joystick_, 0) + 32768);
         std::uint32_t held = 0;
         for (int b = 0; b < SDL_JoystickNumButtons(joystick_); ++b) {
@@ -155,6 +167,55 @@ class SdlBackend : public Backend {
     }
 
    private:
+    bool OpenStick(int id) {
+        if (id < 0 || id >= SDL_NumJoysticks()) return false;
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 && SDL_IsGameController(id)) {
+            pad_ = SDL_GameControllerOpen(id);
+            if (pad_ != nullptr) {
+                joystick_ = SDL_GameControllerGetJoystick(pad_);
+                return true;
+            }
+        }
+        joystick_ = SDL_JoystickOpen(id);
+        return joystick_ != nullptr;
+    }
+
+    void CloseStick() {
+        if (pad_ != nullptr) {
+            SDL_GameControllerClose(pad_);  // closes its joystick too
+        } else if (joystick_ != nullptr) {
+            SDL_JoystickClose(joystick_);
+        }
+        pad_ = nullptr;
+        joystick_ = nullptr;
+    }
+
+    PadState ReadPad() {
+        static constexpr std::pair<SDL_GameControllerButton, PadButton> kButtons[] = {
+            {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+            {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+            {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+            {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
+            {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+            {SDL_CONTROLLER_BUTTON_GUIDE, PadButton::Guide},
+            {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+            {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::LeftStick},
+            {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::RightStick},
+            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
+        };
+        PadState s;
+        for (const auto& [sdl, ours] : kButtons) {
+            s.Set(ours, SDL_GameControllerGetButton(pad_, sdl) != 0);
+        }
+        s.leftX = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+        return s;
+    }
+
     void Drain() {
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
@@ -182,6 +243,7 @@ class SdlBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Joystick* joystick_ = nullptr;
+    SDL_GameController* pad_ = nullptr;  // set when joystick_ is read through a mapping
     RealClock clock_;
     bool closeRequested_ = false;
     bool needsRedraw_ = false;

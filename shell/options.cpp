@@ -26,7 +26,8 @@ const char* Usage() {
            "  --scale N            show the window at N times its size\n"
            "  --headless           run without a window or sound, on a virtual clock\n"
            "  --seed N             derive every reseed of the random generator from N\n"
-           "  --input FILE         held keys and joystick states from a timeline file\n"
+           "  --input FILE         held keys and joystick or gamepad states from a timeline\n"
+           "                       file\n"
            "  --input random:N     a random player seeded with N\n"
            "  --games N            end once N games have ended and the title is back\n"
            "                       (a headless run needs it, or --replay)\n"
@@ -38,6 +39,8 @@ const char* Usage() {
            "  --record FILE        record the game's input to FILE\n"
            "  --replay FILE        play a recorded game back\n"
            "  --startup-time       print how long start-up took\n"
+           "  --list-pads          list the joysticks plugged in, each with the start of a\n"
+           "                       gamepad mapping line for it\n"
            "  --clock-start MS     start the millisecond clock at MS (to try its wrap)\n";
 }
 
@@ -77,6 +80,8 @@ Options ParseOptions(int argc, char** argv) {
             o.record = value();
         } else if (a == "--replay") {
             o.replay = value();
+        } else if (a == "--list-pads") {
+            o.listPads = true;
         } else if (a == "--startup-time") {
             o.startupTime = true;
         } else if (a == "--clock-start") {

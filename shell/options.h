@@ -20,6 +20,7 @@ struct Options {
     std::string record;
     std::string replay;
     bool startupTime = false;
+    bool listPads = false;
     std::uint32_t clockStart = 0;
     bool help = false;
 };

@@ -64,12 +64,18 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
     if (timeline->HasJoystick()) {
         hb.joyCount = 1;
         hb.joySource = [&timeline, clockStart](int id, JoyReading& out, std::uint32_t now) {
-            const Timeline::State& s = timeline->At(now - clockStart);
-            if (id != 0 || !s.joyPlugged) return false;
-            out = s.joy;
-            return true;
+            return id == 0 && timeline->JoyAt(now - clockStart, out);
         };
     }
+}
+
+// The player's own gamepad mappings; a fault in their file costs one line and no more.
+void AddPlayersPadMappings() {
+    const std::string config = ConfigDir();
+    if (config.empty()) return;
+    const std::string why =
+        AddPadMappings((std::filesystem::path(config) / "gamecontrollerdb.txt").string());
+    if (!why.empty()) std::fprintf(stderr, "zorvath: %s\n", why.c_str());
 }
 
 // Everything a run is made of below the window, in the order it must be torn down.
@@ -110,6 +116,7 @@ void ChooseBackend(const Options& o, Stack& st, ManOptions& mo) {
         so.scale = o.scale;
         so.clockStart = st.settings.clockStart;
         st.base = MakeSdlBackend(so);
+        AddPlayersPadMappings();
     }
 }
 
@@ -194,6 +201,14 @@ int RunGame(int argc, char** argv) {
         return 0;
     }
     CheckCombinations(o);
+    if (o.listPads) {
+        const auto sdl = MakeSdlBackend(SdlOptions{});
+        AddPlayersPadMappings();
+        const auto pads = DescribeJoysticks();
+        if (pads.empty()) std::puts("no joystick found");
+        for (const auto& line : pads) std::puts(line.c_str());
+        return 0;
+    }
     const std::string programDir = ProgramDir();
     ManOptions mo;
     mo.assetDir = (std::filesystem::path(programDir) / "assets").string();

@@ -47,35 +47,76 @@ TEST_F(HeadlessRunTest, SameOptionsGiveTheSameTraceAndOtherSeedsAnother) {
     EXPECT_TRUE(Trace(base + "--input random:1") == Trace(base + "--input random:1"));
 }
 
-TEST_F(HeadlessRunTest, TimelineKeysAndJoystickReachTheGameAtTheirTimes) {
-    std::ofstream(P("in.txt")) << "# start, then a tap of Left and the stick pushed left\n"
-                                  "0 space down\n"
-                                  "700 space up\n"
-                                  "1000 left down   # held a little over two frames\n"
-                                  "1090 left up\n"
-                                  "1500 joy 0 0\n"
-                                  "1700 joy 32767 1\n"
-                                  "1800 joy 32767 0\n"
-                                  "5000 space down\n";
-    const auto lines = Lines(Trace("--headless --games 1 --seed 1 --input " + P("in.txt")));
-    int leftFrames = 0, joyLeftFrames = 0, buttonFrames = 0;
-    for (const auto& l : lines) {
-        if (Ev(l) != "frame" || Int(l, "GameState") != kRunning) continue;
-        const std::int64_t t = Int(l, "t");
-        SCOPED_TRACE("t " + std::to_string(t));
-        const bool left = t >= 1000 && t < 1090;
-        EXPECT_EQ(Int(l, "left"), left);
-        leftFrames += left;
-        const auto joy = Numbers(l, "joy");
-        const bool stickLeft = t >= 1500 && t < 1700;
-        EXPECT_EQ(joy, std::vector<double>(3, stickLeft ? 3 : 0));
-        joyLeftFrames += stickLeft;
-        EXPECT_EQ(Int(l, "btn"), t >= 1700 && t < 1800);
-        buttonFrames += t >= 1700 && t < 1800;
+TEST_F(HeadlessRunTest, TimelineKeysJoystickAndGamepadReachTheGameAtTheirTimes) {
+    const std::string keys =
+        "# start, then a tap of Left and the stick pushed left\n"
+        "0 space down\n"
+        "700 space up\n"
+        "1000 left down   # held a little over two frames\n"
+        "1090 left up\n";
+    const struct {
+        const char* what;
+        std::string stick;
+    } cases[] = {
+        {"joystick", "1500 joy 0 0\n1700 joy 32767 1\n1800 joy 32767 0\n"},
+        {"gamepad",
+         "1500 pad leftx -32768   # the stick, then the d-pad\n"
+         "1600 pad leftx 0\n1600 pad dpleft down\n"
+         "1700 pad dpleft up\n1700 pad a down\n1800 pad a up\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(P("in.txt")) << keys << c.stick << "5000 space down\n";
+        const auto lines = Lines(Trace("--headless --games 1 --seed 1 --input " + P("in.txt")));
+        int leftFrames = 0, joyLeftFrames = 0, buttonFrames = 0;
+        for (const auto& l : lines) {
+            if (Ev(l) != "frame" || Int(l, "GameState") != kRunning) continue;
+            const std::int64_t t = Int(l, "t");
+            SCOPED_TRACE("t " + std::to_string(t));
+            const bool left = t >= 1000 && t < 1090;
+            EXPECT_EQ(Int(l, "left"), left);
+            leftFrames += left;
+            const auto joy = Numbers(l, "joy");
+            const bool stickLeft = t >= 1500 && t < 1700;
+            EXPECT_EQ(joy, std::vector<double>(3, stickLeft ? 3 : 0));
+            joyLeftFrames += stickLeft;
+            EXPECT_EQ(Int(l, "btn"), t >= 1700 && t < 1800);
+            buttonFrames += t >= 1700 && t < 1800;
+        }
+        EXPECT_GE(leftFrames, 2);
+        EXPECT_GE(joyLeftFrames, 4);
+        EXPECT_GE(buttonFrames, 2);
     }
-    EXPECT_GE(leftFrames, 2);
-    EXPECT_GE(joyLeftFrames, 4);
-    EXPECT_GE(buttonFrames, 2);
+}
+
+// The stick or pad unplugged in the middle of a game: the runner stays in its lane and does
+// not jump, where a failed read used to count as the stick pushed hard left.
+TEST_F(HeadlessRunTest, UnpluggedStickOrGamepadLeavesTheRunnerWhereItIs) {
+    const struct {
+        const char* what;
+        std::string lines;
+    } cases[] = {
+        {"joystick", "1000 joy 32767 1\n1200 joy unplug\n"},
+        {"gamepad", "1000 pad x down\n1000 pad dpright down\n1200 pad unplug\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(P("in.txt")) << "0 space down\n700 space up\n"
+                                   << c.lines << "5000 space down\n";
+        const auto lines = Lines(Trace("--headless --games 1 --seed 1 --input " + P("in.txt")));
+        int unplugged = 0;
+        for (const auto& l : lines) {
+            if (Ev(l) != "frame" || Int(l, "GameState") != kRunning || Int(l, "t") < 1200) {
+                continue;
+            }
+            SCOPED_TRACE("t " + std::to_string(Int(l, "t")));
+            EXPECT_EQ(Numbers(l, "joy"), std::vector<double>(3, 0));
+            EXPECT_EQ(Int(l, "btn"), 0);
+            EXPECT_EQ(Int(l, "CharTX"), c.lines.find("dpright") == std::string::npos ? 160 : 190);
+            ++unplugged;
+        }
+        EXPECT_GE(unplugged, 10);
+    }
 }
 
 TEST_F(HeadlessRunTest, RandomPlayerPlaysEveryKeyAndLeavesEveryScreen) {
@@ -150,10 +191,18 @@ TEST(TimelineTest, MalformedLinesAreRefusedWithTheirNumber) {
         {"10 left down\n5 left up\n", "line 2: times must not go backwards"},
         {"# c\n10 left sideways\n", "line 2: expected 'down' or 'up'"},
         {"10 left down extra\n", "line 1: expected 'down' or 'up'"},
-        {"10\n", "line 1: a key or 'joy' must follow"},
+        {"10\n", "line 1: a key, 'joy' or 'pad' must follow"},
         {"10 joy 70000 0\n", "line 1: joystick x must be 0 to 65535"},
         {"10 joy 100\n", "line 1: expected 'joy X BUTTONS' or 'joy unplug'"},
         {"-5 space down\n", "line 1: the line must start with a time"},
+        {"10 pad turbo down\n", "line 1: unknown gamepad button 'turbo'"},
+        {"10 pad a sideways\n", "line 1: expected 'down' or 'up' after the button"},
+        {"10 pad leftx 40000\n", "line 1: the stick's x must be -32768 to 32767"},
+        {"10 pad leftx -32769\n", "line 1: the stick's x must be -32768 to 32767"},
+        {"10 pad\n", "line 1: expected 'pad BUTTON down', 'pad BUTTON up', 'pad leftx X'"},
+        {"10 pad a\n", "line 1: expected 'pad BUTTON down'"},
+        {"10 joy 0 0\n20 pad a down\n", "line 2: a timeline scripts a joystick or a gamepad"},
+        {"10 pad a down\n20 joy 0 0\n", "line 2: a timeline scripts a joystick or a gamepad"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -184,6 +233,44 @@ TEST(TimelineTest, EachChangeHoldsFromItsMillisecondOn) {
     EXPECT_FALSE(t.At(400).joyPlugged);
     EXPECT_TRUE(t.At(100000).held[2]);
     EXPECT_FALSE(Timeline::Parse("5 right down\n").HasJoystick());
+}
+
+TEST(GamepadTimeline, ReadingsFollowTheDpadTheStickAndTheButtons) {
+    const Timeline t = Timeline::Parse(
+        "100 pad dpleft down\n"
+        "200 pad dpleft up\n200 pad leftx 32767\n"
+        "300 pad dpright down  # the d-pad wins over the stick\n"
+        "400 pad dpright up\n400 pad leftx -32768\n400 pad a down\n400 pad start down\n"
+        "500 pad back down\n500 pad leftx 0\n"
+        "600 pad unplug\n"
+        "700 pad plug\n");
+    EXPECT_TRUE(t.HasJoystick());
+    EXPECT_TRUE(t.HasGamepad());
+    const struct {
+        std::uint32_t ms;
+        bool plugged;
+        std::uint32_t x, buttons;
+    } cases[] = {
+        {0, true, 32767, 0},   {100, true, 0, 0},     {200, true, 65535, 0},
+        {300, true, 65535, 0}, {400, true, 0, 2},     {500, true, 32767, 2},
+        {600, false, 0, 0},    {700, true, 32767, 0},  // plugged back in at rest
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        JoyReading r{12345, 99};
+        ASSERT_EQ(t.JoyAt(c.ms, r), c.plugged);
+        if (!c.plugged) continue;
+        EXPECT_EQ(r.x, c.x);
+        EXPECT_EQ(r.buttons, c.buttons);
+    }
+    // Any pad line plugs it back in at rest before it acts.
+    const Timeline again = Timeline::Parse("0 pad b down\n10 pad unplug\n20 pad x down\n");
+    JoyReading r;
+    ASSERT_TRUE(again.JoyAt(20, r));
+    EXPECT_EQ(r.buttons, 1u);
+    EXPECT_FALSE(again.At(20).pad.Held(PadButton::B));
+    EXPECT_FALSE(Timeline::Parse("0 joy 0 0\n").HasGamepad());
+    EXPECT_FALSE(Timeline::Parse("0 left down\n").JoyAt(0, r));
 }
 
 }  // namespace

@@ -129,15 +129,26 @@ TEST_F(ScriptedStick, ButtonFieldFollowsEveryRead) {
     EXPECT_EQ(joy.JoyBtn, 0);
 }
 
-TEST_F(ScriptedStick, UnpluggedStickReadsAsLeftWithoutButtons) {
-    InitAtRest(32768);
-    now = At(32768, 1);
-    joy.JoyDir(be);
-    ASSERT_EQ(joy.JoyBtn, 1);
-    now = std::nullopt;
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(joy.JoyDir(be), kJoyLeft);
-        EXPECT_EQ(joy.JoyBtn, 0);
+// A failed read (the stick unplugged) steers nowhere and holds no button, whatever the
+// stick did before; once reads succeed again they count as before.
+TEST_F(ScriptedStick, FailedReadIsTheRestPositionWithoutButtons) {
+    for (std::uint32_t rest : {32768u, 3u, 0u}) {
+        SCOPED_TRACE("rest X " + std::to_string(rest));
+        joy = JoyStk{};
+        InitAtRest(rest);
+        for (const JoyReading before : {At(0, 1), At(65535, 2)}) {
+            now = before;
+            joy.JoyDir(be);
+            ASSERT_NE(joy.JoyBtn, 0);
+            now = std::nullopt;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(joy.JoyDir(be), kJoyNone);
+                EXPECT_EQ(joy.JoyBtn, 0);
+            }
+        }
+        now = At(65535, 1);
+        EXPECT_EQ(joy.JoyDir(be), kJoyRight);
+        EXPECT_EQ(joy.JoyBtn, 1);
     }
 }
 

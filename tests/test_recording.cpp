@@ -258,16 +258,19 @@ TEST_F(RecordingTest, DamagedOrForeignFilesAreRefusedWithTheirFault) {
     const auto lines = Lines(good);
     ASSERT_GE(lines.size(), 4u);
     const std::string withoutEnd = good.substr(0, good.size() - lines.back().size() - 1);
-    std::string otherVersion = good;
-    otherVersion.replace(0, lines[0].size(), "zorvath-recording 2");
+    std::string newerVersion = good;
+    newerVersion.replace(0, lines[0].size(), "zorvath-recording 3");
+    std::string versionZero = good;
+    versionZero.replace(0, lines[0].size(), "zorvath-recording 0");
     struct Case {
         const char* name;
         std::string text;
         std::string message;
     };
     const Case cases[] = {
-        {"older version", otherVersion,
-         "line 1: format version 2; this program plays version 1 only"},
+        {"newer version", newerVersion,
+         "line 1: format version 3; this program plays versions 1 to 2 only"},
+        {"version 0", versionZero, "line 1: format version 0; this program plays versions 1 to 2"},
         {"not a recording", "P6\n409 253\n", "line 1: this is not a Zorvath recording"},
         {"empty", "", "is empty"},
         {"cut inside a line", good.substr(0, good.size() / 2),
@@ -285,6 +288,58 @@ TEST_F(RecordingTest, DamagedOrForeignFilesAreRefusedWithTheirFault) {
         SCOPED_TRACE(c.name);
         Write(c.text);
         EXPECT_NE(Refusal().find(c.message), std::string::npos) << Refusal();
+    }
+}
+
+// Version 1 was written by a game that took a failed joystick read as the stick at X 0 with
+// no button, except in the probe, where only the status counts. Its failed reads play back
+// so; a version 2 file's failed reads stay failed.
+TEST_F(RecordingTest, FailedReadsOfVersionOneAfterTheProbeReadAsTheStickAtXZero) {
+    struct Case {
+        const char* what;
+        std::vector<bool> reads;  // recorded: succeeded or failed, after the count
+        std::vector<bool> v1;     // what the player answers for version 1
+    };
+    const Case cases[] = {
+        {"first probe answers", {true, false, false, true}, {true, true, true, true}},
+        {"second probe answers", {false, true, false, false}, {false, true, true, true}},
+        {"both probes fail", {false, false}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            HeadlessBackend real;
+            real.joyCount = 1;
+            size_t n = 0;
+            real.joySource = [&](int, JoyReading& out, std::uint32_t) {
+                out = {40000, 1};
+                return static_cast<bool>(c.reads[n++]);
+            };
+            Recorder rec(real, path, {std::nullopt, 0});
+            rec.JoyCount();
+            JoyReading r;
+            for (size_t i = 0; i < c.reads.size(); ++i) rec.JoyRead(0, r);
+            rec.Finish();
+        }
+        const std::string v2 = ReadAll(path);
+        ASSERT_EQ(v2.rfind("zorvath-recording 2\n", 0), 0u) << v2;
+        for (int version : {1, 2}) {
+            SCOPED_TRACE("version " + std::to_string(version));
+            Write("zorvath-recording " + std::to_string(version) + v2.substr(v2.find('\n')));
+            HeadlessBackend below;
+            Player p(below, path);
+            EXPECT_EQ(p.JoyCount(), 1);
+            for (size_t i = 0; i < c.reads.size(); ++i) {
+                JoyReading got{123, 4};
+                const bool ok = p.JoyRead(0, got);
+                EXPECT_EQ(ok, version == 1 ? c.v1[i] : c.reads[i]) << "read " << i;
+                const JoyReading want = c.reads[i] ? JoyReading{40000, 1} : JoyReading{0, 0};
+                if (ok) {
+                    EXPECT_EQ(got.x, want.x) << "read " << i;
+                    EXPECT_EQ(got.buttons, want.buttons) << "read " << i;
+                }
+            }
+        }
     }
 }
 
@@ -323,7 +378,15 @@ TEST_F(RecordedRunTest, ReplayOfAHeadlessRunGivesTheSameTrace) {
                                       "1540 left up\n2000 space down\n2040 space up\n"
                                       "2500 joy 65535 0\n2600 joy 32767 0\n"
                                       "9000 space down\n";
-    const Case cases[] = {{"timeline", P("script.txt"), "1"}, {"random player", "random:5", "3"}};
+    std::ofstream(P("pad.txt")) << "# the pad's d-pad, stick and buttons, unplugged and back\n"
+                                   "100 pad start down\n600 pad start up\n"
+                                   "1500 pad dpleft down\n1540 pad dpleft up\n"
+                                   "2000 pad leftx 32767\n2100 pad leftx 0\n"
+                                   "2500 pad b down\n2540 pad unplug\n3500 pad plug\n"
+                                   "9000 pad y down\n";
+    const Case cases[] = {{"timeline", P("script.txt"), "1"},
+                          {"gamepad timeline", P("pad.txt"), "1"},
+                          {"random player", "random:5", "3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir / "data");
@@ -339,6 +402,50 @@ TEST_F(RecordedRunTest, ReplayOfAHeadlessRunGivesTheSameTrace) {
         EXPECT_GT(Lines(recorded).size(), 50u);
         EXPECT_TRUE(recorded == ReadAll(P("play.jsonl")));
     }
+}
+
+// The recording as the game of version 1 would have written it of the same game: there the
+// stick unplugged read as X 0 with no button, here the timeline pushes it hard left
+// instead. Returns how many reads it turned into failed ones.
+int AsVersionOneWithTheStickUnplugged(std::string& text) {
+    auto lineSum = [](int lineNo, const std::string& content) {
+        std::uint32_t h = 2166136261u;
+        for (unsigned char ch : std::to_string(lineNo) + " " + content) h = (h ^ ch) * 16777619u;
+        char sum[16];
+        std::snprintf(sum, sizeof sum, " ;%08x", h);
+        return content + sum;
+    };
+    static const std::regex atZero(R"((^| )j0,0(\*\d+)?(?= |$))");
+    std::string out = "zorvath-recording 1\n";
+    int replaced = 0;
+    const auto lines = Lines(text);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::string content = lines[i].substr(0, lines[i].rfind(" ;"));
+        replaced += static_cast<int>(std::distance(
+            std::sregex_iterator(content.begin(), content.end(), atZero), std::sregex_iterator()));
+        content = std::regex_replace(content, atZero, "$1j-$2");
+        out += lineSum(static_cast<int>(i + 1), content) + "\n";
+    }
+    text = out;
+    return replaced;
+}
+
+TEST_F(RecordedRunTest, AVersionOneRecordingOfAnUnpluggedStickReplaysTheGameItRecorded) {
+    std::ofstream(P("script.txt")) << "100 space down\n600 space up\n"
+                                      "1500 joy 0 0\n2500 joy 32767 0\n"
+                                      "9000 space down\n";
+    Outcome rec = Zorvath("--headless --seed 3 --games 1 --input " + P("script.txt") +
+                          " --record " + P("run.rec") + " --trace " + P("rec.jsonl"));
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    std::string text = ReadAll(P("run.rec"));
+    ASSERT_GT(AsVersionOneWithTheStickUnplugged(text), 0) << text;
+    Write(text);
+    std::filesystem::remove_all(dir / "data");
+    Outcome play = Zorvath("--headless --replay " + path + " --trace " + P("play.jsonl"));
+    ASSERT_EQ(play.code, 0) << play.err;
+    const std::string recorded = ReadAll(P("rec.jsonl"));
+    ASSERT_NE(recorded.find("\"CharTX\":130"), std::string::npos) << "the stick never steered";
+    EXPECT_TRUE(recorded == ReadAll(P("play.jsonl")));
 }
 
 // The clock readings of a trace taken out: what is left is the game itself.

@@ -1,4 +1,5 @@
-// The real backend's joystick reading, on a virtual joystick (works without hardware).
+// The real backend's joystick reading, on a virtual joystick (works without hardware) that
+// no gamepad mapping knows: it is read raw, its axis 0 and its count of held buttons.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,14 +12,18 @@
 namespace zv {
 namespace {
 
-class VirtualStick : public ::testing::Test {
+class ControllerWithoutMapping : public ::testing::Test {
    protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         be = MakeSdlBackend(SdlOptions{});
         ASSERT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u) << SDL_GetError();
-        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+        Plug();
+    }
+    void Plug() {
+        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
         ASSERT_GE(index, 0) << SDL_GetError();
+        ASSERT_FALSE(SDL_IsGameController(index));
         stick = SDL_JoystickOpen(index);
         ASSERT_NE(stick, nullptr) << SDL_GetError();
     }
@@ -43,7 +48,7 @@ class VirtualStick : public ::testing::Test {
     JoyStk joy;
 };
 
-TEST_F(VirtualStick, StickAndButtonsThroughJoyDir) {
+TEST_F(ControllerWithoutMapping, StickAndButtonsThroughJoyDir) {
     Set(0, {});
     ASSERT_EQ(be->JoyCount(), 1);
     ASSERT_TRUE(joy.JoyInit(*be));
@@ -71,10 +76,11 @@ TEST_F(VirtualStick, StickAndButtonsThroughJoyDir) {
     }
 }
 
-TEST_F(VirtualStick, UnpluggedStickReadsAsLeft) {
+TEST_F(ControllerWithoutMapping, UnpluggedItRestsAndPluggedBackInItReadsAgain) {
     Set(0, {0});
     ASSERT_TRUE(joy.JoyInit(*be));
-    joy.JoyDir(*be);
+    Set(-32768, {0});
+    ASSERT_EQ(joy.JoyDir(*be), kJoyLeft);
     ASSERT_EQ(joy.JoyBtn, 1);
     SDL_JoystickClose(stick);
     stick = nullptr;
@@ -82,8 +88,14 @@ TEST_F(VirtualStick, UnpluggedStickReadsAsLeft) {
     index = -1;
     JoyReading r;
     EXPECT_FALSE(be->JoyRead(0, r));
-    EXPECT_EQ(joy.JoyDir(*be), kJoyLeft);
+    EXPECT_EQ(joy.JoyDir(*be), kJoyNone);
     EXPECT_EQ(joy.JoyBtn, 0);
+
+    Plug();
+    Set(32767, {1, 2});
+    EXPECT_TRUE(be->JoyRead(0, r));
+    EXPECT_EQ(joy.JoyDir(*be), kJoyRight);
+    EXPECT_EQ(joy.JoyBtn, 2);
 }
 
 TEST(SdlJoystick, NoJoystickCountsZero) {
