@@ -14,17 +14,20 @@ constexpr int kLevelStep = 500;
 constexpr int kHealAmount = 20;
 constexpr const char* kHealSound = "paku";
 
+void DeathFound(Man& m, i16 cause) {
+    m.v.DeathRow = cause;
+    if (m.hooks.onDeath) m.hooks.onDeath();
+    Die(m);
+}
+
 // Acts on what the frame's collision tests found, as the last step of the frame.
 void AfterFrame(Man& m, Collision found) {
-    GameRecord& v = m.v;
     switch (found) {
         case Collision::Fall:
-            v.DeathRow = kFall;
-            Die(m);
+            DeathFound(m, kFall);
             break;
         case Collision::Crash:
-            v.DeathRow = kCrash;
-            Die(m);
+            DeathFound(m, kCrash);
             break;
         case Collision::Heal:
             m.LIFE.width += kHealAmount;
@@ -56,10 +59,7 @@ void Gamet(Man& m) {
         v.LastTick = static_cast<i32>(m.be.Ticks());
         if (v.GameState != kRunning) return;
         m.LIFE.width -= 1;
-        if (m.LIFE.width == 1) {
-            v.DeathRow = kExhaustion;
-            Die(m);
-        }
+        if (m.LIFE.width == 1) DeathFound(m, kExhaustion);
         AfterFrame(m, PT(v, m.frame));
         v.Distance += 1;
         if (static_cast<std::int64_t>(v.Distance) >=

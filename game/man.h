@@ -28,6 +28,7 @@ struct ManHooks {
     std::function<void()> onLoad;   // after the best distance is read
     std::function<void()> onStart;  // a game is set up, just before the frame loop
     std::function<void()> onFrame;  // at the end of every turn that ran a frame
+    std::function<void()> onDeath;  // a death was found, DeathRow set, before Die runs
     std::function<void()> onDie;    // right after the best distance is saved
     std::function<void()> onTitle;  // the reset has run
     std::function<void()> onEnd;    // the close handler

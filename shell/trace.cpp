@@ -133,6 +133,19 @@ std::string MapJson(const Surface& map) {
     return s + "]";
 }
 
+const char* CauseName(std::int16_t deathRow) {
+    switch (deathRow) {
+        case kFall:
+            return "fall";
+        case kCrash:
+            return "crash";
+        case kExhaustion:
+            return "exhaustion";
+        default:
+            return "unknown";
+    }
+}
+
 template <typename F>
 void Chain(std::function<void()>& hook, F first) {
     hook = [first, then = std::move(hook)] {
@@ -197,39 +210,57 @@ void Trace::Attach(Man& m) {
                  .Done());
         draws_.clear();
     });
-    Chain(m.hooks.onFrame, [this, &m] {
-        const FrameInput& in = m.lastInput;
-        const std::string input = Json::Object()
-                                      .Int("left", in.left)
-                                      .Int("right", in.right)
-                                      .Int("space", in.space)
-                                      .Ints("joy", in.joy, 3)
-                                      .Int("btn", m.joy.JoyBtn)
-                                      .Inner();
-        Emit(Json("frame")
-                 .Int("game", m.gamesStarted)
-                 .Int("n", ++frameOfGame_)
-                 .Int("t", m.v.LastTick)
-                 .Raw("in", input)
+    // The frame in which a death is found is written before the death sequence runs, with
+    // its cause; the rest of that turn runs on the reset state and gets no record of its own.
+    auto frame = [this, &m](const char* cause) {
+        // Exhaustion is found before the runner step reads anything.
+        const FrameInput in =
+            cause != nullptr && m.v.DeathRow == kExhaustion ? FrameInput{} : m.lastInput;
+        Json input = Json::Object();
+        input.Int("left", in.left)
+            .Int("right", in.right)
+            .Int("space", in.space)
+            .Ints("joy", in.joy, 3)
+            .Int("btn", m.joy.JoyBtn);
+        Json record("frame");
+        record.Int("game", m.gamesStarted).Int("n", ++frameOfGame_).Int("t", m.v.LastTick);
+        if (cause != nullptr) record.Str("cause", cause);
+        Emit(record.Raw("in", input.Inner())
                  .Doubles("draws", draws_)
                  .Real("LIFE", m.LIFE.width)
                  .Raw("state", StateJson(m.v))
                  .Raw("map", MapJson(m.MAP))
                  .Done());
         draws_.clear();
+    };
+    Chain(m.hooks.onDeath, [this, &m, frame] {
+        frame(CauseName(m.v.DeathRow));
+        deathWritten_ = true;
+    });
+    Chain(m.hooks.onFrame, [this, frame] {
+        if (!deathWritten_) frame(nullptr);
+        deathWritten_ = false;
     });
     Chain(m.hooks.onDie, [this, &m, now] {
         Emit(Json("die")
                  .Int("game", m.gamesStarted)
                  .Int("t", now())
+                 .Str("cause", CauseName(m.v.DeathRow))
                  .Int("DeathRow", m.v.DeathRow)
                  .Int("Distance", m.v.Distance)
                  .Int("BestDist", m.v.BestDist)
                  .Ints("HiSlots", m.v.HiSlots, kHiSlots)
+                 .Doubles("draws", draws_)
                  .Done());
+        draws_.clear();
     });
     Chain(m.hooks.onTitle, [this, &m, now] {
-        Emit(Json("title").Int("game", m.gamesEnded).Int("t", now()).Done());
+        Emit(Json("title")
+                 .Int("game", m.gamesEnded)
+                 .Int("t", now())
+                 .Doubles("draws", draws_)
+                 .Done());
+        draws_.clear();
     });
     Chain(m.hooks.onEnd, [this, now] { Emit(Json("end").Int("t", now()).Done()); });
 }

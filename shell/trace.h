@@ -34,6 +34,7 @@ class Trace {
     bool failed_ = false;
     std::vector<double> draws_;  // made since the last record that lists draws
     int frameOfGame_ = 0;
+    bool deathWritten_ = false;  // this turn's frame was written when its death was found
 };
 
 }  // namespace zv

@@ -111,23 +111,33 @@ TEST_F(TraceTest, ScriptedGameMatchesTheRulesFrameByFrame) {
     }
 }
 
-TEST_F(TraceTest, DeathIsTracedWithItsDistanceAndTheResetFrameAfterIt) {
+TEST_F(TraceTest, DeathFrameIsTracedBeforeTheDeathWithItsCause) {
     PlayOneGame({});
-    const std::string* die = nullptr;
-    for (const auto& l : lines) {
-        if (Ev(l) == "die") die = &l;
+    size_t at = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (Ev(lines[i]) == "die") at = i;
     }
-    ASSERT_NE(die, nullptr);
-    // The death comes inside the last frame, before that frame's metre is counted.
-    EXPECT_EQ(Int(*die, "Distance"), static_cast<std::int64_t>(frames.size()) - 1);
-    EXPECT_EQ(Int(*die, "BestDist"), Int(*die, "Distance"));  // the first game on a fresh file
-    const std::int64_t row = Int(*die, "DeathRow");
-    EXPECT_TRUE(row == kFall || row == kCrash || row == kExhaustion) << row;
-    // The rest of that frame runs on the reset record.
-    const std::string& last = frames.back();
-    EXPECT_EQ(Int(last, "GameState"), kBackAtTitle);
-    EXPECT_EQ(Int(last, "Distance"), 1);
-    EXPECT_EQ(Int(last, "CharX"), 0);
+    ASSERT_GT(at, 0u);
+    const std::string& die = lines[at];
+    // The frame in which the runner died comes just before the death, as it was then: the
+    // game still running, that frame's metre not yet counted.
+    const std::string& last = lines[at - 1];
+    ASSERT_EQ(Ev(last), "frame");
+    for (size_t i = at; i < lines.size(); ++i) {
+        EXPECT_NE(Ev(lines[i]), "frame") << "the reset turn got a frame record of its own";
+    }
+    EXPECT_EQ(Int(last, "n"), static_cast<std::int64_t>(frames.size()));
+    EXPECT_EQ(Int(last, "GameState"), kRunning);
+    EXPECT_EQ(Int(last, "Distance"), Int(die, "Distance"));
+    EXPECT_EQ(Int(die, "Distance"), static_cast<std::int64_t>(frames.size()) - 1);
+    EXPECT_EQ(Int(die, "BestDist"), Int(die, "Distance"));  // the first game on a fresh file
+    const std::int64_t row = Int(die, "DeathRow");
+    const std::map<std::int64_t, std::string> names = {
+        {kFall, "fall"}, {kCrash, "crash"}, {kExhaustion, "exhaustion"}};
+    ASSERT_EQ(names.count(row), 1u) << row;
+    EXPECT_EQ(Str(die, "cause"), names.at(row));
+    EXPECT_EQ(Str(last, "cause"), names.at(row));
+    EXPECT_EQ(Int(last, "DeathRow"), row);
 
     std::vector<std::string> events;
     for (const auto& l : lines) {
@@ -138,7 +148,7 @@ TEST_F(TraceTest, DeathIsTracedWithItsDistanceAndTheResetFrameAfterIt) {
     EXPECT_EQ(events, expected);
     EXPECT_EQ(Int(lines[0], "BestDist"), -2718);
     EXPECT_EQ(Numbers(lines[0], "HiSlots").size(), static_cast<size_t>(kHiSlots));
-    EXPECT_EQ(Numbers(*die, "HiSlots").size(), static_cast<size_t>(kHiSlots));
+    EXPECT_EQ(Numbers(die, "HiSlots").size(), static_cast<size_t>(kHiSlots));
 }
 
 TEST_F(TraceTest, EveryDrawIsListedOnceInOrderAndReadsBackExactly) {
@@ -146,7 +156,7 @@ TEST_F(TraceTest, EveryDrawIsListedOnceInOrderAndReadsBackExactly) {
     std::vector<double> traced;
     for (const auto& l : lines) {
         const std::string ev = Ev(l);
-        if (ev != "start" && ev != "frame") continue;
+        if (ev != "start" && ev != "frame" && ev != "die" && ev != "title") continue;
         std::vector<std::string> texts;
         const auto d = Numbers(l, "draws", &texts);
         traced.insert(traced.end(), d.begin(), d.end());

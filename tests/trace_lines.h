@@ -40,6 +40,14 @@ inline std::int64_t Int(const std::string& line, const std::string& name) {
     return v;
 }
 
+// A member whose value is a string without escapes.
+inline std::string Str(const std::string& line, const std::string& name) {
+    const char* p = After(line, name);
+    if (*p != '"') throw std::runtime_error(name + " is not a string");
+    ++p;
+    return std::string(p, std::string_view(p).find('"'));
+}
+
 inline std::string Ev(const std::string& line) {
     const char* p = After(line, "ev") + 1;
     return std::string(p, std::string_view(p).find('"'));
