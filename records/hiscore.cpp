@@ -139,15 +139,18 @@ void SyncFolder(const fs::path& dir) {
 
 }  // namespace
 
-BestDistanceFile::BestDistanceFile(std::string programDir, std::string dataDir)
-    : programDir_(std::move(programDir)), dataDir_(std::move(dataDir)) {}
+BestDistanceFile::BestDistanceFile(std::string programDir, std::string dataDir,
+                                   bool saveInProgramDir)
+    : programDir_(std::move(programDir)),
+      dataDir_(std::move(dataDir)),
+      saveInProgramDir_(saveInProgramDir) {}
 
 std::int32_t BestDistanceFile::Decoy(double r) {
     return static_cast<std::int32_t>(RoundHalfEven(15000.0 * r - 5001.0));
 }
 
 BestDistanceFile::Target BestDistanceFile::Choose() const {
-    if (dataDir_.empty() || CanCreateIn(programDir_)) {
+    if (dataDir_.empty() || (saveInProgramDir_ && CanCreateIn(programDir_))) {
         return {fs::path(programDir_) / kFileName, true};
     }
     return {fs::path(dataDir_) / kFileName, false};
@@ -158,7 +161,13 @@ std::string BestDistanceFile::PathInUse() const {
 }
 
 void BestDistanceFile::HISCORE(GameRecord& v) {
-    ReadSlots(Choose().file, v.HiSlots);
+    const Target t = Choose();
+    std::error_code ec;
+    if (!t.inProgramDir && !fs::exists(fs::symlink_status(t.file, ec))) {
+        ReadSlots(fs::path(programDir_) / kFileName, v.HiSlots);
+    } else {
+        ReadSlots(t.file, v.HiSlots);
+    }
     const std::int64_t best = std::int64_t{v.HiSlots[kRealSlot]} - kOffset;
     if (best >= std::numeric_limits<i32>::min() && best <= std::numeric_limits<i32>::max()) {
         v.BestDist = static_cast<i32>(best);

@@ -14,10 +14,13 @@ namespace zv {
 class BestDistanceFile {
    public:
     // programDir: where the file lives when that folder can be written; dataDir: the
-    // player's data folder, used otherwise (may be empty).
-    BestDistanceFile(std::string programDir, std::string dataDir);
+    // player's data folder, used otherwise (may be empty). With saveInProgramDir false the
+    // data folder is used even when the program's folder could be written.
+    BestDistanceFile(std::string programDir, std::string dataDir, bool saveInProgramDir = true);
 
     // Reads the slots and derives BestDist; any trouble just leaves values as they were.
+    // While the data folder holds no file yet, a file beside the program is read instead,
+    // so the record of a read-only copy or an earlier install carries over.
     void HISCORE(GameRecord& v);
     // Raises BestDist to Distance, reseeds, refills the slots and replaces the file whole.
     // A save that cannot be written says so in one line on stderr; play goes on.
@@ -51,6 +54,7 @@ class BestDistanceFile {
 
     std::string programDir_;
     std::string dataDir_;
+    bool saveInProgramDir_;
 };
 
 }  // namespace zv
