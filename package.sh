@@ -12,8 +12,13 @@ work="$out/package"
 rm -rf "$work"
 mkdir -p "$work/zorvath-$version"
 # dpkg-buildpackage writes beside the source folder, so the source is copied into out/:
-# the files git tracks, as they are in the working tree.
-git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$work/zorvath-$version"
+# the files git tracks, as they are in the working tree, or everything but the builds.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$work/zorvath-$version"
+else
+    tar --exclude='./build*' --exclude=./out --exclude=./.git -cf - . |
+        tar -xf - -C "$work/zorvath-$version"
+fi
 
 (
     cd "$work/zorvath-$version"
