@@ -44,8 +44,8 @@ inline std::filesystem::path SharedPlayerCopy(const std::filesystem::path& file)
     // Renamed into place whole, so a test running beside this one never reads half a file.
     const fs::path temp = copy.string() + "." + std::to_string(::getpid());
     fs::copy_file(file, temp, fs::copy_options::overwrite_existing);
-    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write |
-                              fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
     fs::rename(temp, copy);
     return copy;
 }
@@ -98,9 +98,9 @@ inline bool RunningAsPlayer() {
     std::filesystem::remove(log);
     std::filesystem::remove_all(self.parent_path());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << "the test did not run as "
-                                                                  << kPlayer << ":\n"
-                                                                  << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos)
+        << "the test did not run as " << kPlayer << ":\n"
+        << out;
     return false;
 }
 

@@ -65,7 +65,8 @@ TEST(AssetsRegenerate, DesktopIconsAreByteIdenticalToTheCommittedOnes) {
     const fs::path tool = ToolPath();
     if (tool.empty() || !fs::exists(tool)) GTEST_SKIP() << "the picture tool makeart is not built";
 
-    const fs::path out = fs::temp_directory_path() / ("makeart_icons_" + std::to_string(::getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("makeart_icons_" + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out);
     const std::string command =

@@ -76,8 +76,8 @@ class Installed : public ::testing::Test {
         std::string program = "'" + Program().string() + "'";
         if (asPlayer) program = zv::testing::AsPlayer(program);
         return Shell("cd / && env -u ZORVATH_DATA_DIR HOME='" + dataHome.string() +
-                         "' XDG_DATA_HOME='" + dataHome.string() + "' " + extraEnv + " " +
-                         program + " " + args,
+                         "' XDG_DATA_HOME='" + dataHome.string() + "' " + extraEnv + " " + program +
+                         " " + args,
                      dataHome / "run.log");
     }
 
@@ -101,8 +101,8 @@ TEST_F(Installed, EveryFileIsWhereADesktopLooks) {
     }
     for (const Want& w : want) {
         EXPECT_TRUE(fs::is_regular_file(w.path)) << w.path;
-        const bool x = (fs::status(w.path).permissions() & fs::perms::others_exec) !=
-                       fs::perms::none;
+        const bool x =
+            (fs::status(w.path).permissions() & fs::perms::others_exec) != fs::perms::none;
         EXPECT_EQ(x, w.executable) << w.path;
     }
     EXPECT_GT(want.size(), 20u) << "the pictures and sounds were not found in assets/";
@@ -245,17 +245,17 @@ TEST_P(InstalledValidates, WithoutAComplaint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, InstalledValidates,
-    ::testing::Values(
-        Validator{"DesktopEntry", "desktop-file-validate {}",
-                  std::string(ZORVATH_INSTALL_SHAREDIR) + "/applications/" ZORVATH_APP_ID ".desktop",
-                  true},
-        Validator{"Metainfo", "appstreamcli validate --no-net {}",
-                  std::string(ZORVATH_INSTALL_SHAREDIR) + "/metainfo/" ZORVATH_APP_ID
-                                                          ".metainfo.xml",
-                  false},
-        // Warnings go to stderr; the page itself to stdout, dropped here.
-        Validator{"ManualPage", "man --warnings -E UTF-8 -l {} 2>&1 >/dev/null",
-                  ZORVATH_INSTALL_MANDIR "/man6/zorvath.6", true}),
+    ::testing::Values(Validator{"DesktopEntry", "desktop-file-validate {}",
+                                std::string(ZORVATH_INSTALL_SHAREDIR) +
+                                    "/applications/" ZORVATH_APP_ID ".desktop",
+                                true},
+                      Validator{"Metainfo", "appstreamcli validate --no-net {}",
+                                std::string(ZORVATH_INSTALL_SHAREDIR) + "/metainfo/" ZORVATH_APP_ID
+                                                                        ".metainfo.xml",
+                                false},
+                      // Warnings go to stderr; the page itself to stdout, dropped here.
+                      Validator{"ManualPage", "man --warnings -E UTF-8 -l {} 2>&1 >/dev/null",
+                                ZORVATH_INSTALL_MANDIR "/man6/zorvath.6", true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Installed, ManualPageDescribesEveryOptionAndVariable) {

@@ -43,8 +43,8 @@ struct Case {
     fs::perms programDirMode;
     bool saveInProgramDir;  // false for an installed game
     std::optional<i32> inDataDir;
-    i32 readBest;       // after start-up
-    bool savedInData;   // where the save after a short game lands
+    i32 readBest;      // after start-up
+    bool savedInData;  // where the save after a short game lands
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -52,20 +52,19 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 constexpr auto kRead = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-constexpr auto kReadOnlyDir = kRead | fs::perms::owner_exec | fs::perms::group_exec |
-                              fs::perms::others_exec;
+constexpr auto kReadOnlyDir =
+    kRead | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 constexpr auto kWritableDir = kReadOnlyDir | fs::perms::owner_write;
 
 const Case kCases[] = {
     {"ReadOnlyCopyCarriesOver", 500, kRead, kReadOnlyDir, true, std::nullopt, 500, true},
     {"EarlierInstallCarriesOver", 500, kRead, kWritableDir, false, std::nullopt, 500, true},
     {"DataFolderFileWins", 500, kRead, kReadOnlyDir, true, 300, 300, true},
-    {"UnreadableProgramFileGivesNoRecord", 500, fs::perms::none, kReadOnlyDir, true,
-     std::nullopt, -File::kOffset, true},
-    {"NoFileAnywhere", std::nullopt, kRead, kReadOnlyDir, true, std::nullopt, -File::kOffset,
-     true},
-    {"WritableProgramFolderKeepsItsFile", 500, kRead | fs::perms::owner_write, kWritableDir,
-     true, 300, 500, false},
+    {"UnreadableProgramFileGivesNoRecord", 500, fs::perms::none, kReadOnlyDir, true, std::nullopt,
+     -File::kOffset, true},
+    {"NoFileAnywhere", std::nullopt, kRead, kReadOnlyDir, true, std::nullopt, -File::kOffset, true},
+    {"WritableProgramFolderKeepsItsFile", 500, kRead | fs::perms::owner_write, kWritableDir, true,
+     300, 500, false},
 };
 
 class RecordAsPlayer : public ::testing::TestWithParam<Case> {};

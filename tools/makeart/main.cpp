@@ -46,8 +46,9 @@ Image ContactSheet(const Font& font, const std::vector<Asset>& all);
 
 int main(int argc, char** argv) {
     using namespace makeart;
-    std::string out, sheet, icons, art = MAKEART_ART_DIR,
-                            fontPath = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+    std::string out, sheet, icons,
+        art = MAKEART_ART_DIR,
+        fontPath = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
         if (key == "--out")
