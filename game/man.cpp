@@ -49,7 +49,7 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
       MAP("MAP", 424, 232, 17, 17, Border::Flat, kWhite),
       Picture1("Picture1", 48, 240, 353, 9, Border::Flat, kWhite),
       vamo(backend, audio, options.assetDir),
-      hiFile(options.programDir, options.dataDir),
+      hiFile(options.programDir, options.dataDir, options.saveInProgramDir),
       frame{MAS[0], MAS[1], MAS[2], MAP, pic, win, backend, joy, rng, lastInput},
       seed_(options.seed) {
     const std::string& dir = options.assetDir;

@@ -38,6 +38,7 @@ struct ManOptions {
     std::string assetDir;               // pictures and sounds
     std::string programDir;             // where the best-distance file lives when writable
     std::string dataDir;                // the player's data folder, used otherwise
+    bool saveInProgramDir = true;       // false: the program's folder is only read from
     std::optional<std::uint64_t> seed;  // derive every reseed from this instead of the clock
 };
 

@@ -171,8 +171,11 @@ void SyncFolder(const fs::path& dir) {
 
 }  // namespace
 
-BestDistanceFile::BestDistanceFile(std::string programDir, std::string dataDir)
-    : programDir_(std::move(programDir)), dataDir_(std::move(dataDir)) {}
+BestDistanceFile::BestDistanceFile(std::string programDir, std::string dataDir,
+                                   bool saveInProgramDir)
+    : programDir_(std::move(programDir)),
+      dataDir_(std::move(dataDir)),
+      saveInProgramDir_(saveInProgramDir) {}
 
 std::int32_t BestDistanceFile::Decoy(double r) {
     return static_cast<std::int32_t>(RoundHalfEven(15000.0 * r - 5001.0));
@@ -181,7 +184,7 @@ std::int32_t BestDistanceFile::Decoy(double r) {
 const BestDistanceFile::Target& BestDistanceFile::Choose() const {
     // Probed once: the record stays where it was first found, and a query makes no files.
     if (!target_) {
-        if (dataDir_.empty() || CanCreateIn(programDir_)) {
+        if (dataDir_.empty() || (saveInProgramDir_ && CanCreateIn(programDir_))) {
             target_ = Target{fs::path(programDir_) / kFileName, true};
         } else {
             target_ = Target{fs::path(dataDir_) / kFileName, false};
@@ -197,7 +200,13 @@ std::string BestDistanceFile::PathInUse() const {
 void BestDistanceFile::HISCORE(GameRecord& v) {
     const Target& t = Choose();
     RemoveStaleTemporaries(t.file.parent_path());
-    unreadable_ = ReadSlots(t.file, v.HiSlots);
+    std::error_code ec;
+    if (!t.inProgramDir && !fs::exists(fs::symlink_status(t.file, ec))) {
+        // Only read: the save goes to the data folder, so a file here that fails costs nothing.
+        ReadSlots(fs::path(programDir_) / kFileName, v.HiSlots);
+    } else {
+        unreadable_ = ReadSlots(t.file, v.HiSlots);
+    }
     if (unreadable_) {
         std::fprintf(stderr,
                      "zorvath: cannot read the best distance in %s (%s); it is left as it is and "

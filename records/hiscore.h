@@ -15,12 +15,15 @@ namespace zv {
 class BestDistanceFile {
    public:
     // programDir: where the file lives when that folder can be written; dataDir: the
-    // player's data folder, used otherwise (may be empty).
-    BestDistanceFile(std::string programDir, std::string dataDir);
+    // player's data folder, used otherwise (may be empty). With saveInProgramDir false the
+    // data folder is used even when the program's folder could be written.
+    BestDistanceFile(std::string programDir, std::string dataDir, bool saveInProgramDir = true);
 
     // Reads the slots and derives BestDist; any trouble just leaves values as they were. A
     // file that is there but cannot be read says so in one line, and no save replaces it.
-    // Temporary files left by a save that was killed are removed first.
+    // While the data folder holds no file yet, a file beside the program is read instead,
+    // so the record of a read-only copy or an earlier install carries over. Temporary files
+    // left by a save that was killed are removed first.
     void HISCORE(GameRecord& v);
     // Raises BestDist to Distance, reseeds, refills the slots and replaces the file whole.
     // A save that cannot be written says so in one line on stderr, once while the cause
@@ -58,6 +61,7 @@ class BestDistanceFile {
     mutable std::optional<Target> target_;
     std::optional<std::string> unreadable_;  // why the file that is there could not be read
     std::string lastFailure_;
+    bool saveInProgramDir_;
 };
 
 }  // namespace zv

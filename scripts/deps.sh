@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing need on Debian 12.
+# Installs what building, playing and testing need on Debian 12; with --package, what
+# building the Debian package needs.
 set -euo pipefail
 packages=(
     build-essential cmake pkg-config
@@ -7,7 +8,11 @@ packages=(
     libfreetype-dev fonts-vlgothic libsndfile1-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libxtst-dev
+    desktop-file-utils appstream man-db util-linux
 )
+if [ "${1:-}" = "--package" ]; then
+    packages=(build-essential debhelper dpkg-dev fakeroot git lintian)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -41,7 +41,13 @@ const char* Usage() {
            "  --startup-time       print how long start-up took\n"
            "  --list-pads          list the joysticks plugged in, each with the start of a\n"
            "                       gamepad mapping line for it\n"
-           "  --clock-start MS     start the millisecond clock at MS (to try its wrap)\n";
+           "  --clock-start MS     start the millisecond clock at MS (to try its wrap)\n"
+           "  --version            print the version and end\n"
+           "  --help               print this list and end\n";
+}
+
+const char* Version() {
+    return ZORVATH_VERSION;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -88,6 +94,8 @@ Options ParseOptions(int argc, char** argv) {
             o.clockStart = Number<std::uint32_t>(a, value());
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else {
             throw std::runtime_error("unknown option " + std::string(a) + "\n" + Usage());
         }

@@ -23,10 +23,13 @@ struct Options {
     bool listPads = false;
     std::uint32_t clockStart = 0;
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::runtime_error with a message for the user on a bad command line.
 Options ParseOptions(int argc, char** argv);
 const char* Usage();
+// The version of the build, from the CMake project.
+const char* Version();
 
 }  // namespace zv

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
+#include "shell/data_dir.h"
 #include "shell/options.h"
 #include "shell/trace.h"
 
@@ -200,6 +202,10 @@ int RunGame(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("zorvath %s\n", Version());
+        return 0;
+    }
     CheckCombinations(o);
     if (o.listPads) {
         const auto sdl = MakeSdlBackend(SdlOptions{});
@@ -210,9 +216,12 @@ int RunGame(int argc, char** argv) {
         return 0;
     }
     const std::string programDir = ProgramDir();
+    const DataDir data = FindDataDir(programDir, std::getenv(kDataDirVariable));
     ManOptions mo;
-    mo.assetDir = (std::filesystem::path(programDir) / "assets").string();
+    mo.assetDir = data.path;
     mo.programDir = o.dataDir.empty() ? programDir : o.dataDir;
+    // An installed program's folder belongs to the package manager, even when root plays.
+    mo.saveInProgramDir = !o.dataDir.empty() || data.from != DataDir::From::Installed;
     mo.dataDir = o.dataDir.empty() ? PrefDir() : "";
     mo.seed = o.seed;
     if (!o.dataDir.empty()) std::filesystem::create_directories(o.dataDir);

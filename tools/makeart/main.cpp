@@ -3,6 +3,7 @@
 //
 //   makeart --out DIR [--art DIR] [--font FILE]
 //   makeart --contact-sheet FILE.png [--art DIR] [--font FILE]
+//   makeart --icons DIR [--art DIR]     the desktop icons, DIR/zorvath-SIZE.png
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -45,14 +46,17 @@ Image ContactSheet(const Font& font, const std::vector<Asset>& all);
 
 int main(int argc, char** argv) {
     using namespace makeart;
-    std::string out, sheet, art = MAKEART_ART_DIR,
-                            fontPath = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+    std::string out, sheet, icons,
+        art = MAKEART_ART_DIR,
+        fontPath = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
         if (key == "--out")
             out = value;
         else if (key == "--contact-sheet")
             sheet = value;
+        else if (key == "--icons")
+            icons = value;
         else if (key == "--art")
             art = value;
         else if (key == "--font")
@@ -62,13 +66,24 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (out.empty() == sheet.empty()) {
-        std::fprintf(
-            stderr,
-            "usage: makeart --out DIR | --contact-sheet FILE.png [--art DIR] [--font FILE]\n");
+    if (out.empty() + sheet.empty() + icons.empty() != 2) {
+        std::fprintf(stderr,
+                     "usage: makeart --out DIR | --contact-sheet FILE.png | --icons DIR "
+                     "[--art DIR] [--font FILE]\n");
         return 2;
     }
     try {
+        if (!icons.empty()) {
+#ifndef MAKEART_HAVE_ZLIB
+            // Without zlib the PNG files are valid but not the committed bytes.
+            std::fprintf(stderr, "makeart: --icons needs zlib (Debian package zlib1g-dev)\n");
+            return 1;
+#endif
+            for (const auto& icon : MakeDesktopIcons(art))
+                WriteFile(icons + "/zorvath-" + std::to_string(icon.size) + ".png",
+                          EncodePng(icon.image));
+            return 0;
+        }
         const Font font(fontPath);
         const auto all = MakeAllPictures(font, art);
         if (!out.empty()) {

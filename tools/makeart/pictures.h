@@ -17,6 +17,14 @@ struct Asset {
 // All pictures in a fixed order.
 std::vector<Asset> MakeAllPictures(const Font& font, const std::string& artDir);
 
+struct Icon {
+    int size;  // width and height in pixels
+    Image image;
+};
+
+// The desktop icons, from the window icon's grid, smallest first (icons.cpp).
+std::vector<Icon> MakeDesktopIcons(const std::string& artDir);
+
 // --- shared drawing helpers (draw.cpp) ---
 int FloorDiv(int a, int b);
 int Mod(int a, int b);
