@@ -6,12 +6,23 @@
 
 namespace zv {
 
-// Empty when the text is empty, holds anything but the number, or the number does not fit T.
+// Why a text is not a number of the type asked for.
+enum class NumberFault { kNone, kNotANumber, kOutOfRange };
+
+// Empty when the text is empty, holds anything but the number, or the number does not fit T;
+// `why` then tells which.
 template <typename T>
-std::optional<T> ParseNumber(std::string_view text) {
+std::optional<T> ParseNumber(std::string_view text, NumberFault* why = nullptr) {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return {};
+    NumberFault fault = NumberFault::kNone;
+    if (text.empty() || end != text.data() + text.size() || ec == std::errc::invalid_argument) {
+        fault = NumberFault::kNotANumber;
+    } else if (ec == std::errc::result_out_of_range) {
+        fault = NumberFault::kOutOfRange;
+    }
+    if (why != nullptr) *why = fault;
+    if (fault != NumberFault::kNone) return {};
     return value;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/options.h"
 
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -9,12 +10,19 @@
 namespace zv {
 namespace {
 
+// A number from lo to hi, or one line saying what is wrong with it.
 template <typename T>
-T Number(std::string_view flag, std::string_view text) {
-    const std::optional<T> value = ParseNumber<T>(text);
+T Number(std::string_view flag, std::string_view text, T lo = std::numeric_limits<T>::min(),
+         T hi = std::numeric_limits<T>::max()) {
+    NumberFault why = NumberFault::kNone;
+    const std::optional<T> value = ParseNumber<T>(text, &why);
+    const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+    if (why == NumberFault::kOutOfRange || (value && (*value < lo || *value > hi))) {
+        throw UsageError(std::string(flag) + " wants a number from " + range + ", not " +
+                         std::string(text));
+    }
     if (!value) {
-        throw std::runtime_error(std::string(flag) + " wants a number, not '" + std::string(text) +
-                                 "'");
+        throw UsageError(std::string(flag) + " wants a number, not '" + std::string(text) + "'");
     }
     return *value;
 }
@@ -43,7 +51,9 @@ const char* Usage() {
            "                       gamepad mapping line for it\n"
            "  --clock-start MS     start the millisecond clock at MS (to try its wrap)\n"
            "  --version            print the version and end\n"
-           "  --help               print this list and end\n";
+           "  --help               print this list and end\n"
+           "exit status: 0 when the run ended normally, 1 when it failed (one line says why),\n"
+           "2 when the command line is wrong\n";
 }
 
 const char* Version() {
@@ -55,30 +65,33 @@ Options ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc) throw std::runtime_error(std::string(a) + " wants a value");
-            return argv[++i];
+            if (i + 1 >= argc) throw UsageError(std::string(a) + " wants a value");
+            const std::string_view v = argv[++i];
+            if (v.empty()) throw UsageError(std::string(a) + " wants a value, not an empty one");
+            return v;
         };
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--scale") {
-            o.scale = Number<int>(a, value());
-            if (o.scale < 1 || o.scale > 16) throw std::runtime_error("--scale wants 1 to 16");
+            o.scale = Number<int>(a, value(), 1, 16);
         } else if (a == "--seed") {
             o.seed = Number<std::uint64_t>(a, value());
         } else if (a == "--input") {
             o.input = value();
         } else if (a == "--games") {
-            o.games = Number<int>(a, value());
+            o.games = Number<int>(a, value(), 1);
         } else if (a == "--data-dir") {
             o.dataDir = value();
         } else if (a == "--trace") {
             o.trace = value();
         } else if (a == "--shot-at") {
+            // Frames are counted from 1; every item of the list must be one.
             std::string_view list = value();
-            while (!list.empty()) {
+            for (;;) {
                 const size_t comma = list.find(',');
-                o.shotAt.push_back(Number<int>(a, list.substr(0, comma)));
-                list = comma == std::string_view::npos ? "" : list.substr(comma + 1);
+                o.shotAt.push_back(Number<int>(a, list.substr(0, comma), 1));
+                if (comma == std::string_view::npos) break;
+                list = list.substr(comma + 1);
             }
         } else if (a == "--shot-dir") {
             o.shotDir = value();
@@ -97,7 +110,7 @@ Options ParseOptions(int argc, char** argv) {
         } else if (a == "--version") {
             o.version = true;
         } else {
-            throw std::runtime_error("unknown option " + std::string(a) + "\n" + Usage());
+            throw UsageError("unknown option " + std::string(a) + " (zorvath --help lists them)");
         }
     }
     return o;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,12 @@ struct Options {
     bool version = false;
 };
 
-// Throws std::runtime_error with a message for the user on a bad command line.
+// A command line that cannot be run as it stands; the program ends with exit code 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError with one line for the user on a bad command line.
 Options ParseOptions(int argc, char** argv);
 const char* Usage();
 // The version of the build, from the CMake project.

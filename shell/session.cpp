@@ -29,19 +29,19 @@ using SteadyClock = std::chrono::steady_clock;
 
 void CheckCombinations(const Options& o) {
     if (!o.replay.empty() && !o.input.empty()) {
-        throw std::runtime_error("--replay plays the recorded input; it takes no --input");
+        throw UsageError("--replay plays the recorded input; it takes no --input");
     }
     if (!o.replay.empty() && !o.record.empty()) {
-        throw std::runtime_error("--record and --replay cannot be used together");
+        throw UsageError("--record and --replay cannot be used together");
     }
     if (!o.input.empty() && !o.headless) {
-        throw std::runtime_error("--input needs --headless");
+        throw UsageError("--input needs --headless");
     }
     if (o.headless && o.games <= 0 && o.replay.empty()) {
-        throw std::runtime_error("--headless wants --games N or --replay FILE to know when to end");
+        throw UsageError("--headless wants --games N or --replay FILE to know when to end");
     }
     if (!o.shotAt.empty() && o.shotDir.empty()) {
-        throw std::runtime_error("--shot-at wants --shot-dir DIR");
+        throw UsageError("--shot-at wants --shot-dir DIR");
     }
 }
 
@@ -52,7 +52,7 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
     if (input.rfind(kRandom, 0) == 0) {
         const std::string n = input.substr(kRandom.size());
         const std::optional<std::uint64_t> seed = ParseNumber<std::uint64_t>(n);
-        if (!seed) throw std::runtime_error("--input random:N wants a number, not '" + n + "'");
+        if (!seed) throw UsageError("--input random:N wants a number, not '" + n + "'");
         autoplay.emplace(*seed);
         hb.keySource = [&autoplay, &man](Key key, std::uint32_t now) {
             return man != nullptr && autoplay->Held(man->v, man->Star.visible, key, now);

@@ -163,22 +163,37 @@ TEST_F(HeadlessRunTest, ShotsAreWrittenAtTheFramesAskedForAcrossTheRun) {
 
 TEST_F(HeadlessRunTest, BadInputAndOptionMixesAreRefused) {
     std::ofstream(P("bad.txt")) << "0 space down\n# fine so far\n\n250 jump down\n";
+    // A wrong command line ends with 2, a run that cannot go on with 1; either in one line.
     const struct {
         std::string args;
         std::string message;
+        int code;
     } cases[] = {
-        {"--headless --games 1 --input " + P("bad.txt"), "input timeline line 4: unknown key"},
-        {"--headless --games 1 --input " + P("missing.txt"), "cannot read the input timeline"},
-        {"--headless --games 1 --input random:x", "random:N wants a number"},
-        {"--headless --input random:1", "--headless wants --games N"},
-        {"--headless --games 1 --shot-at 3", "--shot-at wants --shot-dir"},
-        {"--headless --games 1 --replay " + P("none.rec"), "cannot read the recording"},
+        {"--headless --games 1 --input " + P("bad.txt"), "input timeline line 4: unknown key", 1},
+        {"--headless --games 1 --input " + P("missing.txt"), "cannot read the input timeline", 1},
+        {"--headless --games 1 --replay " + P("none.rec"), "cannot read the recording", 1},
+        {"--headless --games 1 --input random:x", "random:N wants a number", 2},
+        {"--headless --input random:1", "--headless wants --games N", 2},
+        {"--headless --games 1 --shot-at 3", "--shot-at wants --shot-dir", 2},
+        {"--headless --games 1 --data-dir ''", "--data-dir wants a value, not an empty one", 2},
+        {"--headless --games 1 --trace ''", "--trace wants a value, not an empty one", 2},
+        {"--headless --games 1 --record ''", "--record wants a value, not an empty one", 2},
+        {"--headless --games 1 --shot-at '' --shot-dir x", "--shot-at wants a value", 2},
+        {"--headless --games 1 --shot-at 0 --shot-dir x", "--shot-at wants a number from 1", 2},
+        {"--headless --games 1 --shot-at 4,-5 --shot-dir x", "from 1 to 2147483647, not -5", 2},
+        {"--headless --games 1 --shot-at 4, --shot-dir x", "--shot-at wants a number, not ''", 2},
+        {"--games -1", "--games wants a number from 1 to 2147483647, not -1", 2},
+        {"--headless --games 99999999999", "from 1 to 2147483647, not 99999999999", 2},
+        {"--seed 99999999999999999999999", "--seed wants a number from 0 to", 2},
+        {"--scale 17", "--scale wants a number from 1 to 16, not 17", 2},
+        {"--sclae 2", "unknown option --sclae", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const Outcome o = Zorvath(c.args);
-        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.code, c.code);
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     }
 }
 

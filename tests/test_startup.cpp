@@ -63,7 +63,7 @@ TEST(Startup, BadCommandLineIsRefusedWithAReason) {
     fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
     for (const char* args : {"--scale 0", "--scale x", "--games", "--frobnicate"}) {
         const Outcome r = RunFrom(dir, args);
-        EXPECT_EQ(r.exitCode, 1) << args;
+        EXPECT_EQ(r.exitCode, 2) << args;  // a wrong command line
         EXPECT_NE(r.err.find("zorvath:"), std::string::npos) << args << ": " << r.err;
     }
     fs::remove_all(dir);
