@@ -263,8 +263,9 @@ bool Recorder::PollClose() {
 Recording Recording::Read(const std::string& path) {
     Recording r;
     r.path = path;
-    const std::optional<std::string> read = ReadWholeFile(path);
-    if (!read) throw std::runtime_error("cannot read the recording " + path);
+    std::string unreadable;
+    const std::optional<std::string> read = ReadWholeFile(path, &unreadable);
+    if (!read) throw std::runtime_error("cannot read the recording " + path + ": " + unreadable);
     const std::string& text = *read;
 
     auto fail = [&](int lineNo, const std::string& why) -> void {

@@ -63,7 +63,10 @@ Timeline Timeline::Parse(const std::string& text) {
             } else if (w.size() == 4) {
                 JoyReading r;
                 if (!ReadNumber(w[2], r.x) || r.x > 65535) fail("joystick x must be 0 to 65535");
-                if (!ReadNumber(w[3], r.buttons)) fail("joystick buttons must be a number");
+                // The game keeps the count in 16 bits: a larger one would read as another.
+                if (!ReadNumber(w[3], r.buttons) || r.buttons > 32767) {
+                    fail("joystick buttons must be 0 to 32767");
+                }
                 state.joyPlugged = true;
                 state.joy = r;
             } else {
@@ -113,8 +116,9 @@ Timeline Timeline::Parse(const std::string& text) {
 }
 
 Timeline Timeline::Load(const std::string& path) {
-    const std::optional<std::string> text = ReadWholeFile(path);
-    if (!text) throw std::runtime_error("cannot read the input timeline " + path);
+    std::string why;
+    const std::optional<std::string> text = ReadWholeFile(path, &why);
+    if (!text) throw std::runtime_error("cannot read the input timeline " + path + ": " + why);
     return Parse(*text);
 }
 
@@ -124,6 +128,13 @@ bool Timeline::JoyAt(std::uint32_t ms, JoyReading& out) const {
     if (!s.joyPlugged) return false;
     out = hasGamepad_ ? PadReading(s.pad) : s.joy;
     return true;
+}
+
+bool Timeline::WaitsForever(std::uint32_t ms) const {
+    if (!changes_.empty() && changes_.back().ms > ms) return false;
+    JoyReading r;
+    const bool button = JoyAt(ms, r) && r.buttons != 0;
+    return !At(ms).held[static_cast<int>(Key::Space)] && !button;
 }
 
 const Timeline::State& Timeline::At(std::uint32_t ms) const {

@@ -32,6 +32,10 @@ class Timeline {
     // What a read of the joystick gives `ms` milliseconds after the start of the run; false
     // while it is unplugged, or when there is none.
     bool JoyAt(std::uint32_t ms, JoyReading& out) const;
+    // True when no change comes after `ms` and nothing that starts a game or leaves the
+    // game-over screen (Space, a joystick button) is held then: a run waiting for one would
+    // wait for ever.
+    bool WaitsForever(std::uint32_t ms) const;
 
    private:
     struct Change {

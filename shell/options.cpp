@@ -50,6 +50,8 @@ const char* Usage() {
            "  --list-pads          list the joysticks plugged in, each with the start of a\n"
            "                       gamepad mapping line for it\n"
            "  --clock-start MS     start the millisecond clock at MS (to try its wrap)\n"
+           "  --idle-limit MS      end a headless run with an error once MS ms of the game's\n"
+           "                       clock pass without a frame (default 600000)\n"
            "  --version            print the version and end\n"
            "  --help               print this list and end\n"
            "exit status: 0 when the run ended normally, 1 when it failed (one line says why),\n"
@@ -103,6 +105,8 @@ Options ParseOptions(int argc, char** argv) {
             o.listPads = true;
         } else if (a == "--startup-time") {
             o.startupTime = true;
+        } else if (a == "--idle-limit") {
+            o.idleLimit = Number<std::uint32_t>(a, value(), 1);
         } else if (a == "--clock-start") {
             o.clockStart = Number<std::uint32_t>(a, value());
         } else if (a == "--help" || a == "-h") {

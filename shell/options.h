@@ -23,6 +23,7 @@ struct Options {
     bool startupTime = false;
     bool listPads = false;
     std::uint32_t clockStart = 0;
+    std::uint32_t idleLimit = 600000;  // a headless run gives up after this long without a frame
     bool help = false;
     bool version = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -80,6 +81,14 @@ void AddPlayersPadMappings() {
     if (!why.empty()) std::fprintf(stderr, "zorvath: %s\n", why.c_str());
 }
 
+// Runs `first` before whatever the hook did already.
+void Chain(std::function<void()>& hook, std::function<void()> first) {
+    hook = [first = std::move(first), then = std::move(hook)] {
+        first();
+        if (then) then();
+    };
+}
+
 // Everything a run is made of below the window, in the order it must be torn down.
 struct Stack {
     RecordingSettings settings;
@@ -88,6 +97,7 @@ struct Stack {
     std::optional<Autoplay> autoplay;
     Man* manForInput = nullptr;  // the random player judges the screen from the window
     std::unique_ptr<Backend> base;
+    HeadlessBackend* headless = nullptr;  // base, when the run has no window
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<Player> player;
     Backend* top = nullptr;  // what the game talks to
@@ -112,6 +122,7 @@ void ChooseBackend(const Options& o, Stack& st, ManOptions& mo) {
             ConnectInput(o.input, *hb, st.settings.clockStart, st.timeline, st.autoplay,
                          st.manForInput);
         }
+        st.headless = hb.get();
         st.base = std::move(hb);
     } else {
         SdlOptions so;
@@ -141,6 +152,32 @@ void Connect(const Options& o, Stack& st) {
     }
 }
 
+// A headless run that can never reach its end stops with one line: its timeline is used up
+// while the game waits for Space or a button, or no frame has come for too long.
+void EndWhenStuck(const Options& o, Stack& st, Man& man) {
+    const std::uint32_t clockStart = st.settings.clockStart;
+    auto lastFrame = std::make_shared<std::uint32_t>(clockStart);
+    Chain(man.hooks.onFrame,
+          [&man, lastFrame] { *lastFrame = static_cast<std::uint32_t>(man.v.LastTick); });
+    st.headless->closeSource = [&o, &st, &man, clockStart, lastFrame](std::uint32_t now) {
+        const bool gameOver = man.v.GameState == kGameOver;
+        if (!gameOver && !man.Star.visible) return false;
+        const std::uint32_t ms = now - clockStart;
+        if (st.timeline && st.timeline->WaitsForever(ms)) {
+            throw std::runtime_error("the input timeline " + o.input + " is used up at " +
+                                     std::to_string(ms) +
+                                     " ms, with the game waiting for Space or a button on the " +
+                                     (gameOver ? "game-over screen" : "title"));
+        }
+        if (now - *lastFrame > o.idleLimit) {
+            throw std::runtime_error(
+                "no frame for " + std::to_string(o.idleLimit) +
+                " ms of the game's clock: the input never starts a game (--idle-limit)");
+        }
+        return false;
+    };
+}
+
 // Plays until the window closes, with the run's hooks, and says what a headless run did.
 void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
                    SteadyClock::time_point started) {
@@ -166,6 +203,7 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
             throw std::runtime_error("cannot write the picture " + path);
         }
     };
+    if (st.headless != nullptr) EndWhenStuck(o, st, man);
     std::unique_ptr<Trace> trace;
     if (!o.trace.empty()) {
         trace = std::make_unique<Trace>(o.trace);

@@ -197,6 +197,35 @@ TEST_F(HeadlessRunTest, BadInputAndOptionMixesAreRefused) {
     }
 }
 
+TEST_F(HeadlessRunTest, RunsThatCouldNeverEndStopWithOneLine) {
+    std::ofstream(P("empty.txt")) << "# nothing\n";
+    std::ofstream(P("one-game.txt")) << "100 space down\n200 space up\n";
+    std::ofstream(P("far.txt")) << "100000000 left down\n";
+    std::ofstream(P("held.txt")) << "0 joy 32767 1\n";
+    std::filesystem::create_directory(P("folder"));
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--games 1 --input " + P("empty.txt"),
+         "is used up at 0 ms, with the game waiting for "
+         "Space or a button on the title"},
+        {"--games 2 --input " + P("one-game.txt"), "on the game-over screen"},
+        {"--games 1 --input " + P("far.txt") + " --idle-limit 5000",
+         "no frame for 5000 ms of the game's clock"},
+        {"--games 1 --input " + P("folder"), "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = Zorvath("--headless " + c.args);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    }
+    // Held buttons keep starting games, so that run ends by its count.
+    EXPECT_EQ(Zorvath("--headless --games 2 --input " + P("held.txt")).code, 0);
+}
+
 TEST(TimelineTest, MalformedLinesAreRefusedWithTheirNumber) {
     const struct {
         const char* text;
@@ -209,6 +238,7 @@ TEST(TimelineTest, MalformedLinesAreRefusedWithTheirNumber) {
         {"10\n", "line 1: a key, 'joy' or 'pad' must follow"},
         {"10 joy 70000 0\n", "line 1: joystick x must be 0 to 65535"},
         {"10 joy 100\n", "line 1: expected 'joy X BUTTONS' or 'joy unplug'"},
+        {"10 joy 32767 65536\n", "line 1: joystick buttons must be 0 to 32767"},
         {"-5 space down\n", "line 1: the line must start with a time"},
         {"10 pad turbo down\n", "line 1: unknown gamepad button 'turbo'"},
         {"10 pad a sideways\n", "line 1: expected 'down' or 'up' after the button"},
