@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -17,6 +18,18 @@
 namespace zv {
 namespace {
 
+// Without a display SDL would fall back to drawing off screen, and the game would play
+// where nobody sees it; only a driver asked for by name may do that.
+void RequireDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && *driver != '\0') return;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        throw std::runtime_error("no display: set DISPLAY, or use --headless");
+    }
+}
+
 class SdlBackend : public Backend {
    public:
     explicit SdlBackend(const SdlOptions& options) : clock_(options.clockStart) {
@@ -27,6 +40,7 @@ class SdlBackend : public Backend {
         // above all) costs more than the rest of start-up. SDL_RENDER_DRIVER overrides it.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        RequireDisplay();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
             throw std::runtime_error(std::string("cannot start the video system: ") +
                                      SDL_GetError());

@@ -58,6 +58,26 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Startup,
                              return n.substr(0, n.find('.'));
                          });
 
+TEST(Startup, WindowWithoutADisplayIsRefusedUnlessADriverIsAskedFor) {
+    const fs::path dir = zv::testing::FreshTempDir("nodisplay");
+    const std::string err = (dir / "err.txt").string();
+    const std::string game = std::string(ZORVATH_BINARY) + " --data-dir " + dir.string();
+    const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    int status = std::system((bare + game + " 2>" + err).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_EQ(said.str(), "zorvath: no display: set DISPLAY, or use --headless\n");
+    // Asked for by name, a driver without a display opens the video system.
+    status = std::system(
+        (bare + "SDL_VIDEODRIVER=dummy " + game + " --list-pads >/dev/null 2>" + err).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::remove_all(dir);
+}
+
 TEST(Startup, BadCommandLineIsRefusedWithAReason) {
     const fs::path dir = zv::testing::FreshTempDir("args");
     fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
