@@ -1,6 +1,7 @@
 #include "game/man.h"
 
 #include <filesystem>
+#include <map>
 
 #include "common/drawing.h"
 #include "game/gamet.h"
@@ -20,8 +21,19 @@ constexpr std::int32_t kPlayMusicLength = 38621;
 // The strip where PRESS SPACE KEY goes on the title.
 constexpr int kStripX = 265, kStripY = 209, kStripW = 137, kStripH = 17;
 
+// Every picture of the game with the size and depth its file must have.
+const std::map<std::string, PictureFormat> kPictures = {
+    {"sky.bmp", {409, 257, 8}},  {"road.bmp", {419, 260, 8}}, {"gameover.bmp", {409, 257, 8}},
+    {"C1.bmp", {40, 78, 8}},     {"B1_0.bmp", {40, 82, 8}},   {"B1_1.bmp", {40, 82, 8}},
+    {"Kage.bmp", {17, 7, 8}},    {"ANA.bmp", {44, 60, 8}},    {"Heal.bmp", {44, 60, 8}},
+    {"ITEM.bmp", {34, 76, 8}},   {"SC.bmp", {161, 52, 8}},    {"SC2.bmp", {161, 52, 8}},
+    {"MET.bmp", {53, 22, 4}},    {"KRK.bmp", {68, 26, 4}},    {"SERI.bmp", {151, 66, 4}},
+    {"Lasts.bmp", {137, 17, 4}}, {"TITL.bmp", {409, 249, 1}}, {"Image1.bmp", {37, 21, 4}},
+    {"icon.bmp", {32, 32, 4}},
+};
+
 Picture LoadAsset(const std::string& dir, const char* file) {
-    return LoadPicture((std::filesystem::path(dir) / file).string());
+    return LoadPicture((std::filesystem::path(dir) / file).string(), kPictures.at(file));
 }
 
 // A sheet of the holder: no border, back colour white, sized to its picture.

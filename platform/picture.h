@@ -1,5 +1,6 @@
 // A picture loaded from a device-independent bitmap file.
 #pragma once
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +24,15 @@ struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-Picture LoadPicture(const std::string& path);
+// The size and depth a picture file must have.
+struct PictureFormat {
+    int width = 0, height = 0, bitsPerPixel = 0;
+};
+
+// Loads a BMP file. Its header is checked before anything is decoded: against `expect` when
+// given, and always against sizes no picture of the game comes near, so a damaged header
+// cannot make the decoder ask for gigabytes. Throws AssetError naming the file and the fault.
+Picture LoadPicture(const std::string& path, const std::optional<PictureFormat>& expect = {});
 
 // Writes a picture as a 24-bit BMP (used for screenshots and the contact sheet).
 bool SavePicture(const Picture& picture, const std::string& path);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "man_fixture.h"
 #include "platform/audio.h"
@@ -57,6 +58,45 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Startup,
                              std::string n = p.param;
                              return n.substr(0, n.find('.'));
                          });
+
+// A damaged picture header is caught before anything is decoded, with one line that names the
+// file and what is wrong.
+TEST(Startup, DamagedPictureHeaderStopsWithOneLine) {
+    const struct {
+        const char* file;
+        std::size_t at;
+        std::vector<unsigned char> bytes;  // written over the file at `at`; empty: cut to `at`
+        const char* says;
+    } cases[] = {
+        {"sky.bmp", 18, {0, 0, 0, 16}, "claims 268435456 x 257 at 8 bits"},
+        {"road.bmp", 22, {0, 0, 0, 240}, "claims 419 x 268435456"},
+        {"C1.bmp", 18, {41, 0, 0, 0}, "is 41 x 78 at 8 bits; the game wants 40 x 78 at 8 bits"},
+        {"MET.bmp", 28, {8, 0}, "the game wants 53 x 22 at 4 bits"},
+        {"TITL.bmp", 0, {'X'}, "is not a BMP file"},
+        {"SC.bmp", 4000, {}, "is cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path dir = zv::testing::FreshTempDir("header");
+        fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
+        fs::copy(ZORVATH_ASSET_DIR, dir / "assets");
+        const fs::path pic = dir / "assets" / c.file;
+        if (c.bytes.empty()) {
+            fs::resize_file(pic, c.at);
+        } else {
+            std::fstream f(pic, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(c.at));
+            f.write(reinterpret_cast<const char*>(c.bytes.data()),
+                    static_cast<std::streamsize>(c.bytes.size()));
+        }
+        const Outcome r = RunFrom(dir, "--headless --games 1 --data-dir " + dir.string());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(pic.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        fs::remove_all(dir);
+    }
+}
 
 TEST(Startup, WindowWithoutADisplayIsRefusedUnlessADriverIsAskedFor) {
     const fs::path dir = zv::testing::FreshTempDir("nodisplay");
