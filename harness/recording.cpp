@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/parse_number.h"
+#include "base/printable.h"
 #include "base/whole_file.h"
 
 namespace zv {
@@ -328,7 +329,7 @@ Recording Recording::Read(const std::string& path) {
         while (words >> word) {
             Token t;
             t.line = lineNo;
-            if (!ParseToken(word, t)) fail(lineNo, "cannot read '" + word + "'");
+            if (!ParseToken(word, t)) fail(lineNo, "cannot read '" + Printable(word, 40) + "'");
             if (t.kind != Kind::Close) reads += t.repeat;
             r.tokens.push_back(std::move(t));
         }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/parse_number.h"
+#include "base/printable.h"
 #include "base/whole_file.h"
 
 namespace zv {
@@ -47,7 +48,7 @@ Timeline Timeline::Parse(const std::string& text) {
         if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
             throw std::runtime_error("input timeline line " + std::to_string(lineNo) + ": " + why +
-                                     ": '" + raw + "'");
+                                     ": '" + Printable(raw) + "'");
         };
         std::uint32_t ms = 0;
         if (!ReadNumber(w[0], ms)) fail("the line must start with a time in milliseconds");
@@ -79,7 +80,7 @@ Timeline Timeline::Parse(const std::string& text) {
             const bool stick = w.size() == 4 && w[2] == "leftx";
             const auto button = w.size() == 4 ? PadButtonNamed(w[2]) : std::nullopt;
             if (!unplug && !plug && !stick && !button) {
-                if (w.size() == 4) fail("unknown gamepad button '" + std::string(w[2]) + "'");
+                if (w.size() == 4) fail("unknown gamepad button '" + Printable(w[2], 20) + "'");
                 fail(
                     "expected 'pad BUTTON down', 'pad BUTTON up', 'pad leftx X', 'pad plug' "
                     "or 'pad unplug'");
@@ -103,7 +104,7 @@ Timeline Timeline::Parse(const std::string& text) {
             if (w[1] == "left") key = static_cast<int>(Key::Left);
             if (w[1] == "right") key = static_cast<int>(Key::Right);
             if (w[1] == "space") key = static_cast<int>(Key::Space);
-            if (key < 0) fail("unknown key '" + std::string(w[1]) + "'");
+            if (key < 0) fail("unknown key '" + Printable(w[1], 20) + "'");
             if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) {
                 fail("expected 'down' or 'up' after the key");
             }

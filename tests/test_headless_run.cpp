@@ -226,6 +226,20 @@ TEST_F(HeadlessRunTest, RunsThatCouldNeverEndStopWithOneLine) {
     EXPECT_EQ(Zorvath("--headless --games 2 --input " + P("held.txt")).code, 0);
 }
 
+TEST(TimelineTest, BadLineIsShownOnceSafeForATerminalAndCut) {
+    const std::string junk = "20 jump\x1b[31m down " + std::string(200, 'x') + "\n";
+    try {
+        Timeline::Parse("10 left down\n" + junk);
+        FAIL() << "a bad line was taken";
+    } catch (const std::runtime_error& e) {
+        const std::string said = e.what();
+        EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+        EXPECT_NE(said.find("jump\\x1b[31m"), std::string::npos) << said;
+        EXPECT_LT(said.size(), 200u) << said;
+        EXPECT_EQ(said.find(std::string(81, 'x')), std::string::npos) << said;
+    }
+}
+
 TEST(TimelineTest, MalformedLinesAreRefusedWithTheirNumber) {
     const struct {
         const char* text;
