@@ -30,11 +30,19 @@ std::uint32_t LineSum(int lineNo, std::string_view content) {
     return h;
 }
 
-std::string WithSum(int lineNo, const std::string& content) {
+}  // namespace
+
+std::string RecordingLine(int lineNo, const std::string& content) {
     char sum[16];
     std::snprintf(sum, sizeof sum, " ;%08x", LineSum(lineNo, content));
     return content + sum;
 }
+
+namespace {
+
+// Runs longer than this are beyond any game's reach: a day of polls every millisecond.
+constexpr std::uint64_t kLongestRun = std::uint64_t{1} << 31;
+constexpr std::uint64_t kMostReads = std::uint64_t{1} << 40;
 
 char KeyLetter(Key key) {
     switch (key) {
@@ -74,6 +82,10 @@ std::string JoyToken(int id, bool ok, const JoyReading& r) {
 
 template <typename T>
 bool Number(std::string_view text, T& out) {
+    // Only the form the recorder writes: no sign but a minus, no leading zeros.
+    std::string_view digits = text;
+    if (!digits.empty() && digits[0] == '-') digits.remove_prefix(1);
+    if (digits.empty() || (digits.size() > 1 && digits[0] == '0') || text == "-0") return false;
     const std::optional<T> n = ParseNumber<T>(text);
     if (n) out = *n;
     return n.has_value();
@@ -82,7 +94,9 @@ bool Number(std::string_view text, T& out) {
 bool ParseToken(std::string_view text, Player::Token& t) {
     const size_t star = text.find('*');
     if (star != std::string_view::npos) {
-        if (!Number(text.substr(star + 1), t.repeat) || t.repeat < 2) return false;
+        if (!Number(text.substr(star + 1), t.repeat) || t.repeat < 2 || t.repeat > kLongestRun) {
+            return false;
+        }
         text = text.substr(0, star);
     }
     t.text = std::string(text);
@@ -107,7 +121,7 @@ bool ParseToken(std::string_view text, Player::Token& t) {
         }
         case 'n':
             t.kind = Player::Kind::JoyCount;
-            return Number(rest, t.number);
+            return Number(rest, t.number) && t.number <= 32767;
         case 'c':
             t.kind = Player::Kind::Seed;
             return Number(rest, t.number);
@@ -186,7 +200,7 @@ void Recorder::Finish() {
 
 void Recorder::WriteLine(const std::string& content) {
     ++lineNo_;
-    out_ << WithSum(lineNo_, content) << '\n';
+    out_ << RecordingLine(lineNo_, content) << '\n';
 }
 
 void Recorder::FlushToken() {
@@ -283,6 +297,9 @@ Recording Recording::Read(const std::string& path) {
         if (nl == std::string::npos) fail(lineNo, "the file is truncated in this line");
         const std::string_view line(text.data() + pos, nl - pos);
         pos = nl + 1;
+        if (!line.empty() && line.back() == '\r') {
+            fail(lineNo, "the line ends in CR LF; a recording's lines end in LF alone");
+        }
         if (lineNo == 1) {
             const std::string magic = std::string(kMagic) + " ";
             if (line.substr(0, magic.size()) != magic) fail(1, "this is not a Zorvath recording");
@@ -298,20 +315,24 @@ Recording Recording::Read(const std::string& path) {
         const size_t semi = line.rfind(" ;");
         const std::string_view content =
             semi == std::string_view::npos ? line : line.substr(0, semi);
-        if (semi == std::string_view::npos || WithSum(lineNo, std::string(content)) != line) {
+        if (semi == std::string_view::npos || RecordingLine(lineNo, std::string(content)) != line) {
             fail(lineNo, "the line is damaged (its checksum does not match)");
         }
         std::istringstream words{std::string(content)};
         std::string word;
         if (lineNo == 2) {
-            std::string seed, clockWord;
-            words >> word >> seed >> clockWord >> r.settings.clockStart;
-            if (word != "seed" || clockWord != "clock-start" || !words) {
+            // Exactly "seed S clock-start C", as the recorder writes it.
+            const std::string_view prefix = "seed ";
+            const size_t clockAt = content.find(" clock-start ");
+            if (content.substr(0, prefix.size()) != prefix || clockAt == std::string_view::npos) {
                 fail(2, "unreadable run settings");
             }
+            const std::string_view seed = content.substr(prefix.size(), clockAt - prefix.size());
+            const std::string_view clock = content.substr(clockAt + 13);
+            if (!Number(clock, r.settings.clockStart)) fail(2, "unreadable clock start");
             if (seed != "clock") {
                 std::uint64_t s = 0;
-                if (!Number(std::string_view(seed), s)) fail(2, "unreadable seed");
+                if (!Number(seed, s)) fail(2, "unreadable seed");
                 r.settings.seed = s;
             }
             continue;
@@ -331,6 +352,7 @@ Recording Recording::Read(const std::string& path) {
             t.line = lineNo;
             if (!ParseToken(word, t)) fail(lineNo, "cannot read '" + Printable(word, 40) + "'");
             if (t.kind != Kind::Close) reads += t.repeat;
+            if (reads > kMostReads) fail(lineNo, "more reads than any run makes");
             r.tokens.push_back(std::move(t));
         }
     }

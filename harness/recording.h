@@ -23,6 +23,9 @@ namespace zv {
 // files still play, as the game that wrote them took such a read (see Player::JoyRead).
 constexpr int kRecordingVersion = 2;
 
+// A line of the file as written: its text, " ;" and the checksum of its number and text.
+std::string RecordingLine(int lineNo, const std::string& content);
+
 // Settings of the run that the game's answers depend on besides the reads.
 struct RecordingSettings {
     std::optional<std::uint64_t> seed;  // empty: reseeds come from the clock

@@ -155,6 +155,8 @@ void Connect(const Options& o, Stack& st) {
 // A headless run that can never reach its end stops with one line: its timeline is used up
 // while the game waits for Space or a button, or no frame has come for too long.
 void EndWhenStuck(const Options& o, Stack& st, Man& man) {
+    // A recording ends where the recorded run ended, however long it idled.
+    if (st.recording || st.player) return;
     const std::uint32_t clockStart = st.settings.clockStart;
     auto lastFrame = std::make_shared<std::uint32_t>(clockStart);
     Chain(man.hooks.onFrame,

@@ -119,6 +119,60 @@ TEST_F(RecordingTest, PlayerAnswersWhatWasRecordedThenEndsWhereTheRunEnded) {
     EXPECT_TRUE(p.UsedUp());
 }
 
+// Files whose every line carries a good checksum, but whose numbers are not the ones the
+// recorder writes, or reach past anything a run can do.
+TEST_F(RecordingTest, NumbersOnlyInTheRecordersFormAndWithinReach) {
+    std::string manyLongRuns = "s*2147483648";  // the longest run, 513 times: past 2^40 reads
+    for (int i = 0; i < 512; ++i) manyLongRuns += " s*2147483648";
+    const struct {
+        const char* name;
+        std::string version;
+        std::vector<std::string> lines;  // from line 2
+        std::string says;
+    } cases[] = {
+        {"negative clock start",
+         "2",
+         {"seed 1 clock-start -1", "s", "end 1"},
+         "line 2: unreadable"},
+        {"hexadecimal", "2", {"seed 1 clock-start 0x10", "s", "end 1"}, "line 2: unreadable"},
+        {"plus sign", "2", {"seed +5 clock-start 0", "s", "end 1"}, "line 2: unreadable seed"},
+        {"trailing words", "2", {"seed 1 clock-start 0 7", "s", "end 1"}, "line 2: unreadable"},
+        {"leading zero", "2", {"seed 01 clock-start 0", "s", "end 1"}, "line 2: unreadable seed"},
+        {"version 01", "01", {"seed 1 clock-start 0", "s", "end 1"}, "line 1: unreadable version"},
+        {"count past 16 bits",
+         "2",
+         {"seed 1 clock-start 0", "n4294967296", "end 1"},
+         "line 3: cannot read 'n4294967296'"},
+        {"run beyond reach",
+         "2",
+         {"seed 1 clock-start 0", "s*99999999999", "end 99999999999"},
+         "line 3: cannot read 's*99999999999'"},
+        {"count that wraps",
+         "2",
+         {"seed 1 clock-start 0", "s*18446744073709551615 s*2", "end 1"},
+         "line 3: cannot read"},
+        {"reads beyond reach",
+         "2",
+         {"seed 1 clock-start 0", manyLongRuns, "end 1"},
+         "line 3: more reads than any run makes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "zorvath-recording " + c.version + "\n";
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            text += RecordingLine(static_cast<int>(i + 2), c.lines[i]) + "\n";
+        }
+        Write(text);
+        EXPECT_NE(Refusal().find(c.says), std::string::npos) << Refusal();
+    }
+    // Written with CR LF, a whole good file is refused for that and not called damaged.
+    RecordSample();
+    std::string crlf;
+    for (const std::string& l : Lines(ReadAll(path))) crlf += l + "\r\n";
+    Write(crlf);
+    EXPECT_NE(Refusal().find("line 1: the line ends in CR LF"), std::string::npos) << Refusal();
+}
+
 TEST_F(RecordingTest, AtAnotherPaceTheCloseWaitsForBothItsPollsAndItsTime) {
     {
         HeadlessBackend real;
@@ -408,13 +462,6 @@ TEST_F(RecordedRunTest, ReplayOfAHeadlessRunGivesTheSameTrace) {
 // stick unplugged read as X 0 with no button, here the timeline pushes it hard left
 // instead. Returns how many reads it turned into failed ones.
 int AsVersionOneWithTheStickUnplugged(std::string& text) {
-    auto lineSum = [](int lineNo, const std::string& content) {
-        std::uint32_t h = 2166136261u;
-        for (unsigned char ch : std::to_string(lineNo) + " " + content) h = (h ^ ch) * 16777619u;
-        char sum[16];
-        std::snprintf(sum, sizeof sum, " ;%08x", h);
-        return content + sum;
-    };
     static const std::regex atZero(R"((^| )j0,0(\*\d+)?(?= |$))");
     std::string out = "zorvath-recording 1\n";
     int replaced = 0;
@@ -424,7 +471,7 @@ int AsVersionOneWithTheStickUnplugged(std::string& text) {
         replaced += static_cast<int>(std::distance(
             std::sregex_iterator(content.begin(), content.end(), atZero), std::sregex_iterator()));
         content = std::regex_replace(content, atZero, "$1j-$2");
-        out += lineSum(static_cast<int>(i + 1), content) + "\n";
+        out += RecordingLine(static_cast<int>(i + 1), content) + "\n";
     }
     text = out;
     return replaced;
