@@ -7,6 +7,7 @@ packages=(
     libfreetype-dev fonts-vlgothic libsndfile1-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libxtst-dev
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
