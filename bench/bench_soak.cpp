@@ -2,9 +2,11 @@
 // process's memory from /proc/self/status printed at the start, after every tenth of the
 // games and at the end. Memory that keeps rising past the first tenth is a leak or a cache
 // without bound. A plain program, not a Google Benchmark, so that the sanitizer build has
-// it too, where the leak check at exit also runs:
+// it too, where the leak check at exit also runs. AddressSanitizer holds freed memory back
+// (256 MB by default), which would look like growth; a small hold shows the game's own.
+// With LSAN_OPTIONS=suppressions=tests/lsan.supp as test.sh sets it:
 //   build-test/bench/bench_soak [GAMES] [SEED]           (1000 games, seed 1 by default)
-//   LSAN_OPTIONS=suppressions=tests/lsan.supp build-sanitize/bench/bench_soak 300
+//   ASAN_OPTIONS=quarantine_size_mb=16 build-sanitize/bench/bench_soak 1000
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
