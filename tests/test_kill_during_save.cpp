@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -171,8 +173,8 @@ TEST_F(KillDuringSave, FileIsTheOldOrTheNewOneWholeAndTheBestNeverGoesDown) {
     }
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << kills << " kills in " << secs << " s: " << kept << " before any save, " << replaced
-              << " after saves (" << interrupted
+    std::cout << kills << " kills in " << secs << " s: " << kept << " left the file as it was, "
+              << replaced << " after a new save (" << interrupted
               << " between a rename and its report), best 1000 -> " << best_ << "; "
               << TempFiles(dir_.path).size() << " temp files left behind\n";
 }
