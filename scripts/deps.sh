@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libxtst-dev
     desktop-file-utils appstream man-db util-linux
+    clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--package" ]; then
     packages=(build-essential debhelper dpkg-dev fakeroot git lintian)

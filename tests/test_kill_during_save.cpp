@@ -1,0 +1,207 @@
+// Saves killed at random moments: a child process saves the best distance in a loop with
+// rising distances and is killed with SIGKILL, hundreds of times. The file must always be
+// the old save or the new one, whole, and the best must never go down.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/parse_number.h"
+#include "records/hiscore.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+using File = BestDistanceFile;
+
+struct TempDir {
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "zv_kill_XXXXXX").string();
+        if (::mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path = t;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Saves distance d as the child does, so the whole file of that save can be compared.
+void SaveAsTheChildDoes(const fs::path& dir, i32 d) {
+    File file(dir.string(), "");
+    GameRecord v;
+    v.BestDist = d;
+    v.Distance = d;
+    Rng rng;
+    file.HISAVE(v, rng, [&] { rng.Seed(static_cast<std::uint64_t>(v.BestDist)); });
+}
+
+// The best distance of a whole file: 61 CR LF lines, each an integer; empty otherwise.
+std::optional<i32> WholeFileBest(const std::string& text) {
+    std::vector<i32> slots;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) return {};
+        const auto n = ParseNumber<i32>(std::string_view(text).substr(pos, end - pos));
+        if (!n) return {};
+        slots.push_back(*n);
+        pos = end + 2;
+    }
+    if (slots.size() != static_cast<std::size_t>(kHiSlots)) return {};
+    return slots[File::kRealSlot] - File::kOffset;
+}
+
+std::vector<std::string> TempFiles(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename();
+        if (name.starts_with("Pelto.HDat.") && name.ends_with(".tmp")) found.push_back(name);
+    }
+    return found;
+}
+
+class KillDuringSave : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        seed_ = std::random_device{}();
+        random_.seed(seed_);
+        std::cout << "kill timings seeded with " << seed_ << "\n";
+        SaveAsTheChildDoes(dir_.path, 1000);
+        best_ = 1000;
+    }
+
+    struct Round {
+        i32 lastReported;  // the last save the child said was done, or the best before
+        i32 onDisk;
+        std::string text;
+    };
+
+    // Starts the child, waits until it has read the file, lets it save for a random few
+    // milliseconds (none at times), kills it and reads what it reported.
+    Round KillOnce() {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(fds[1], 1);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            ::execl(ZORVATH_SAVE_LOOP, ZORVATH_SAVE_LOOP, dir_.path.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        char ready = 0;
+        const bool started = ::read(fds[0], &ready, 1) == 1;
+        if (started) {
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random_)));
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Round r{best_, 0, {}};
+        std::int32_t saved = 0;
+        while (::read(fds[0], &saved, sizeof saved) == sizeof saved) r.lastReported = saved;
+        ::close(fds[0]);
+        if (!started) throw std::runtime_error("the save loop did not start");
+        r.text = Slurp(dir_.path / "Pelto.HDat");
+        const auto best = WholeFileBest(r.text);
+        r.onDisk = best.value_or(std::numeric_limits<i32>::min());
+        if (best) {
+            EXPECT_EQ(r.text, Expected(*best)) << "the file is not the whole save of " << *best;
+        } else {
+            ADD_FAILURE() << "not a whole best-distance file:\n" << r.text;
+        }
+        return r;
+    }
+
+    std::string Expected(i32 d) {
+        TempDir ref;
+        SaveAsTheChildDoes(ref.path, d);
+        return Slurp(ref.path / "Pelto.HDat");
+    }
+
+    TempDir dir_;
+    unsigned seed_ = 0;
+    std::mt19937 random_;
+    i32 best_ = 0;
+};
+
+TEST_F(KillDuringSave, FileIsTheOldOrTheNewOneWholeAndTheBestNeverGoesDown) {
+    constexpr int kKills = 500;
+    int kills = 0, kept = 0, replaced = 0, interrupted = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (; kills < kKills && !HasFailure(); ++kills) {
+        const Round r = KillOnce();
+        // The save under way when the kill came either renamed its file over the old or not.
+        EXPECT_TRUE(r.onDisk == r.lastReported || r.onDisk == r.lastReported + 1)
+            << "kill " << kills << ": the child last reported " << r.lastReported
+            << " saved, the file holds " << r.onDisk;
+        EXPECT_GE(r.onDisk, best_) << "kill " << kills << ": the best went down";
+        if (r.onDisk == best_)
+            ++kept;
+        else
+            ++replaced;
+        if (r.onDisk == r.lastReported + 1) ++interrupted;
+        best_ = std::max(best_, r.onDisk);
+    }
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << kills << " kills in " << secs << " s: " << kept << " left the file as it was, "
+              << replaced << " after a new save (" << interrupted
+              << " between a rename and its report), best 1000 -> " << best_ << "; "
+              << TempFiles(dir_.path).size() << " temp files left behind\n";
+}
+
+// A save killed before its rename leaves its temporary file behind; the next start must
+// clear what a dead save left.
+TEST_F(KillDuringSave, NoTempFileLingersAfterTheNextStart) {
+    int kills = 0;
+    while (TempFiles(dir_.path).empty() && kills < 1000 && !HasFailure()) {
+        best_ = std::max(best_, KillOnce().onDisk);
+        ++kills;
+    }
+    if (TempFiles(dir_.path).empty()) {
+        GTEST_SKIP() << "no kill in " << kills << " left a temporary file to clear";
+    }
+    std::cout << "a temp file was left after " << kills << " kills\n";
+
+    File file(dir_.path.string(), "");
+    GameRecord v;
+    file.HISCORE(v);
+    EXPECT_EQ(v.BestDist, best_);
+    v.Distance = v.BestDist + 1;
+    Rng rng;
+    file.HISAVE(v, rng, {});
+    EXPECT_EQ(TempFiles(dir_.path), std::vector<std::string>{})
+        << "temp files of killed saves are still there after a fresh read and save";
+}
+
+}  // namespace
+}  // namespace zv
