@@ -240,6 +240,7 @@ class Midi {
 
 class SdlAudio : public Audio {
    public:
+    explicit SdlAudio(Backend& backend) : backend_(backend) {}
     ~SdlAudio() override {
         if (mixerOpen_) {
             Mix_HookMusic(nullptr, nullptr);
@@ -288,10 +289,14 @@ class SdlAudio : public Audio {
         Mix_HaltChannel(kEffectChannel);
         if (chunk == nullptr) return;
         if (Mix_PlayChannel(kEffectChannel, chunk, 0) != kEffectChannel || !wait) return;
-        // Poll the channel; the deadline only guards against a device that stopped moving.
+        // Sleep through the sound's length, then poll the channel for the little the device
+        // lags behind; the deadline only guards against a device that stopped moving.
         using Clock = std::chrono::steady_clock;
-        const auto deadline =
-            Clock::now() + std::chrono::milliseconds(LengthMs(chunk) + kWaitMarginMs);
+        const std::uint32_t length = LengthMs(chunk);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(length + kWaitMarginMs);
+        Backend::WakeUp end;
+        end.at = backend_.Ticks() + length;
+        backend_.Sleep(end);
         while (Mix_Playing(kEffectChannel) != 0 && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -319,6 +324,7 @@ class SdlAudio : public Audio {
                                           (frameBytes * static_cast<std::uint64_t>(rate_)));
     }
 
+    Backend& backend_;
     bool mixerOpen_ = false;
     int rate_ = kRate;
     Uint16 format_ = AUDIO_S16SYS;
@@ -331,7 +337,7 @@ class SdlAudio : public Audio {
 
 std::unique_ptr<Audio> MakeSdlAudio(Backend& backend, std::string& whySilent) {
     whySilent.clear();
-    auto audio = std::make_unique<SdlAudio>();
+    auto audio = std::make_unique<SdlAudio>(backend);
     if (!audio->Start(whySilent)) {
         audio.reset();
         return MakeSilentAudio(backend);
