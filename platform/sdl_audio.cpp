@@ -49,6 +49,9 @@ constexpr int kEffectChannel = 0;
 constexpr std::uint32_t kWaitMarginMs = 500;
 // FluidSynth's default gain of 0.2 is much quieter than the effects.
 constexpr double kSynthGain = 0.5;
+// The tunes sound at most 52 voices at once with this soundfont; FluidSynth's default of 256
+// only costs. (Its chorus and reverb stay: both are clearly heard in the tunes.)
+constexpr int kPolyphony = 64;
 // The game's tunes are a few kilobytes; anything this large is not one of them.
 constexpr std::uintmax_t kLargestMidi = 16u << 20;
 
@@ -120,6 +123,7 @@ class Midi {
         if (settings_ == nullptr) return Fail(why, "no music: cannot set up the synthesizer");
         fluid_settings_setnum(settings_, "synth.sample-rate", rate);
         fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
+        fluid_settings_setint(settings_, "synth.polyphony", kPolyphony);
         const std::string font = SoundfontPath();
         std::error_code error;
         if (!std::filesystem::is_regular_file(font, error)) {
@@ -191,6 +195,13 @@ class Midi {
 
    private:
     void Load(const std::string& font) {
+        // FluidSynth loads the samples with OpenMP tasks, whose worker threads then spin
+        // for a while on idle cores. One thread loads this soundfont about as fast, in the
+        // background anyway, and leaves nothing spinning.
+        using SetThreads = void (*)(int);
+        if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) {
+            set(1);
+        }
         fluid_synth_t* synth = new_fluid_synth(settings_);
         if (synth != nullptr && fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
             delete_fluid_synth(synth);

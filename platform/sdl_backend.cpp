@@ -156,8 +156,7 @@ class SdlBackend : public Backend {
             if (wake.at) clock_.SleepUntil(*wake.at, true);
             return;
         }
-        // Whatever came since the last pump wakes the caller at once.
-        SDL_PumpEvents();
+        // The caller has just pumped; what was queued since wakes it at once.
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
         if (!wake.at) {
             SDL_WaitEvent(nullptr);
