@@ -1,11 +1,14 @@
 // Thirty seconds of play at level 0 on the machine's clock: the processor time the game
-// takes while it waits between frames, and how many frames begin in the millisecond they
-// are due. Figures are printed as counters.
+// takes while it waits between frames, how many frames begin in the millisecond they are
+// due, and how late a music that loops every second restarts after its due millisecond.
+// Figures are printed as counters.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "game/gamet.h"
 #include "man_fixture.h"
@@ -48,6 +51,16 @@ void BM_PlayAtLevelZero(benchmark::State& state) {
             const auto wall = std::chrono::steady_clock::now() - wallStart;
             if (std::chrono::duration<double>(wall).count() >= seconds) v.GameState = 2;
         };
+        // A short loop, so that the music falls due often: how late do its restarts come?
+        constexpr std::int32_t kLoop = 997;
+        std::vector<std::int64_t> restartLate;
+        std::uint32_t due = 0;
+        man.vamo.onMusic = [&](const std::string&, std::int32_t) {
+            const std::uint32_t now = be.Ticks();
+            if (due != 0) restartLate.push_back(static_cast<std::int32_t>(now - due));
+            due = now + kLoop + 1;
+        };
+        man.vamo.PlayMusic("VamoM", kLoop);
         man.v.GameState = 0;
         man.v.CharX = man.v.CharTX = 160;
         man.v.CharY = man.v.GroundY = 180;
@@ -60,6 +73,15 @@ void BM_PlayAtLevelZero(benchmark::State& state) {
         state.counters["frames"] = static_cast<double>(frames);
         state.counters["late_1ms"] = static_cast<double>(late[1]);
         state.counters["late_more"] = static_cast<double>(frames - 1 - late[0] - late[1]);
+        std::int64_t latest = 0, total = 0;
+        for (const std::int64_t l : restartLate) {
+            latest = std::max(latest, l);
+            total += l;
+        }
+        state.counters["music_restarts"] = static_cast<double>(restartLate.size());
+        state.counters["restart_late_ms_max"] = static_cast<double>(latest);
+        state.counters["restart_late_ms_mean"] =
+            restartLate.empty() ? 0 : static_cast<double>(total) / static_cast<double>(restartLate.size());
         state.counters["on_time_percent"] =
             frames > 1 ? 100.0 * static_cast<double>(onTime) / static_cast<double>(frames - 1) : 0;
     }

@@ -39,9 +39,8 @@ void Die(Man& m) {
         m.joy.JoyDir(m.be);
         const bool space = m.Held(Key::Space);
         if (m.joy.JoyBtn != 0 || space) break;
-        m.Pump();
-        // A short sleep between polls instead of keeping a core busy.
-        m.be.Idle(1);
+        // Sleeps until an event; a headless run's keys may change every millisecond.
+        m.loop.PumpAndSleep(std::nullopt, 1);
     }
     m.vamo.WaitMs(kPauseMs);
     v.GameState = kBackAtTitle;

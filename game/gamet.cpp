@@ -51,9 +51,10 @@ void Gamet(Man& m) {
             static_cast<std::uint32_t>(v.NowTick) - static_cast<std::uint32_t>(v.LastTick);
         const std::int64_t period = kBasePeriod - v.Level;
         if (static_cast<std::int64_t>(elapsed) <= period) {
-            // Not due: sleep through most of the wait instead of spinning on the clock.
-            // The music check still runs on every turn and nothing is pumped.
-            m.be.Wait(static_cast<std::uint32_t>(period + 1 - elapsed));
+            // Not due: sleep until it is, or until the music is due to restart. The music
+            // check still runs on every turn and nothing is pumped.
+            m.loop.SleepUntilFrame(static_cast<std::uint32_t>(v.LastTick) +
+                                   static_cast<std::uint32_t>(period + 1));
             continue;
         }
         v.LastTick = static_cast<i32>(m.be.Ticks());

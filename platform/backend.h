@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,34 @@ class Backend {
    public:
     virtual ~Backend() = default;
 
+    // What ends a sleep. Clock readings compare modulo 2^32, so a sleep keeps time across
+    // the wrap.
+    struct WakeUp {
+        std::optional<std::uint32_t> at;  // the clock reading the caller must be woken at
+        // Where the input is a function of the clock (a headless run), the reading at which
+        // to look at it again; a backend whose input changes only with events ignores it.
+        std::optional<std::uint32_t> look;
+        bool onEvent = false;  // an event of the window system ends it
+        bool onMusic = false;  // so does the music's restart falling due
+    };
+    static std::optional<std::uint32_t> Earliest(std::optional<std::uint32_t> a,
+                                                 std::optional<std::uint32_t> b) {
+        if (!a) return b;
+        if (!b) return a;
+        return static_cast<std::int32_t>(*a - *b) <= 0 ? a : b;
+    }
+
     // The 32-bit millisecond clock; it wraps after 2^32 ms.
     virtual std::uint32_t Ticks() = 0;
-    // Lets about `ms` milliseconds pass. The real backend sleeps a little less and the caller
-    // re-reads the clock; the headless backend moves its virtual clock by exactly `ms`.
-    virtual void Wait(std::uint32_t ms) = 0;
-    // Lets about `ms` milliseconds pass where nothing hangs on the exact moment (the title,
-    // the game-over screen, a sound): the real backend just sleeps.
-    virtual void Idle(std::uint32_t ms) { Wait(ms); }
+    // The one sleep of the game: until the earliest of what `wake` names. Returns at once
+    // when that has come already; the caller looks at the clock and its input again.
+    void Sleep(WakeUp wake) {
+        if (wake.onMusic && musicDue_) wake.at = Earliest(wake.at, *musicDue_);
+        wake.onMusic = false;
+        SleepFor(wake);
+    }
+    // The clock reading at which the music is due to restart; empty when it never is.
+    void SetMusicDue(std::optional<std::uint32_t> at) { musicDue_ = at; }
     // A number to seed the random generator with when it is reseeded from the clock.
     virtual std::uint64_t ClockSeed() = 0;
 
@@ -52,6 +73,13 @@ class Backend {
     virtual void SetIcon(const Picture& icon) = 0;
     // Makes the window visible (it stays hidden while the game loads).
     virtual void ShowWindow() = 0;
+
+   protected:
+    // Sleep with the music's restart already folded into `at`.
+    virtual void SleepFor(const WakeUp& wake) = 0;
+
+   private:
+    std::optional<std::uint32_t> musicDue_;
 };
 
 struct SdlOptions {

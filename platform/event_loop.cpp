@@ -1,7 +1,5 @@
 #include "platform/event_loop.h"
 
-#include <algorithm>
-
 namespace zv {
 
 Timer& EventLoop::AddTimer(std::function<void()> onTick, std::uint32_t interval) {
@@ -39,18 +37,27 @@ bool EventLoop::DeliverDueTimer() {
     return false;
 }
 
+void EventLoop::PumpAndSleep(std::optional<std::uint32_t> at, std::uint32_t lookMs) {
+    Pump();
+    const std::uint32_t now = backend_.Ticks();
+    Backend::WakeUp wake;
+    wake.at = at;
+    wake.look = now + lookMs;
+    wake.onEvent = true;
+    for (const Timer& t : timers_) {
+        if (t.interval_ == 0) continue;
+        // One still due after the pump comes at the next pump, a millisecond on.
+        const std::uint32_t since = now - t.last_;
+        const std::uint32_t due = since >= t.interval_ ? now + 1 : t.last_ + t.interval_;
+        wake.at = Backend::Earliest(wake.at, due);
+    }
+    backend_.Sleep(wake);
+}
+
 void EventLoop::Run() {
     for (;;) {
-        Pump();
-        // Sleep until the next timer is due, or a little while when none runs.
-        const std::uint32_t now = backend_.Ticks();
-        std::uint32_t wait = 10;
-        for (const Timer& t : timers_) {
-            if (t.interval_ == 0) continue;
-            const std::uint32_t since = now - t.last_;
-            wait = std::min(wait, since >= t.interval_ ? 0u : t.interval_ - since);
-        }
-        backend_.Idle(std::max<std::uint32_t>(wait, 1));
+        // With no timer running, a headless run still looks at its input now and then.
+        PumpAndSleep(std::nullopt, 10);
     }
 }
 

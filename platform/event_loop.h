@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 
 #include "platform/backend.h"
 
@@ -44,6 +45,20 @@ class EventLoop {
     // Delivers what is pending: the close request (which ends the program), a repaint,
     // and due timers. A timer's event is never delivered while one is already running.
     void Pump();
+    // The wait of the loops that pump (the title's timers, the game-over screen): delivers
+    // what is pending, then sleeps until the earliest of `at`, the next timer's tick and an
+    // event of the window system. Where input is a function of the clock, it looks again
+    // `lookMs` after the pump at the latest.
+    void PumpAndSleep(std::optional<std::uint32_t> at, std::uint32_t lookMs);
+    // The wait between frames, which pumps nothing: until `due` or the music's restart,
+    // whichever comes first.
+    void SleepUntilFrame(std::uint32_t due) {
+        Backend::WakeUp wake;
+        wake.at = due;
+        wake.onMusic = true;
+        backend_.Sleep(wake);
+    }
+
     // Asks for the program to end at the next pump, as a close of the window does.
     void RequestClose() { closeRequested_ = true; }
 

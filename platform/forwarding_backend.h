@@ -9,8 +9,6 @@ class ForwardingBackend : public Backend {
     explicit ForwardingBackend(Backend& below) : below_(below) {}
 
     std::uint32_t Ticks() override { return below_.Ticks(); }
-    void Wait(std::uint32_t ms) override { below_.Wait(ms); }
-    void Idle(std::uint32_t ms) override { below_.Idle(ms); }
     std::uint64_t ClockSeed() override { return below_.ClockSeed(); }
     std::int16_t AsyncKeyState(Key key) override { return below_.AsyncKeyState(key); }
     int JoyCount() override { return below_.JoyCount(); }
@@ -23,6 +21,14 @@ class ForwardingBackend : public Backend {
     void ShowWindow() override { below_.ShowWindow(); }
 
    protected:
+    // A wrapper may answer the input itself (a replay does), so it looks again when the
+    // caller says it would, as if its input were a function of the clock.
+    void SleepFor(const WakeUp& wake) override {
+        WakeUp folded = wake;
+        folded.at = Earliest(wake.at, wake.look);
+        below_.Sleep(folded);
+    }
+
     Backend& below_;
 };
 

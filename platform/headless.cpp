@@ -6,10 +6,18 @@ void HeadlessBackend::Wait(std::uint32_t ms) {
     if (onWait) onWait(now_, ms);
     waitedMs += ms;
     if (real_) {
-        real_->Wait(ms);
+        real_->SleepUntil(real_->Ticks() + ms, true);
     } else {
         now_ += ms;
     }
+}
+
+void HeadlessBackend::SleepFor(const WakeUp& wake) {
+    // With nothing else to wake for, an event could come at the next millisecond.
+    const std::uint32_t now = real_ ? real_->Ticks() : now_;
+    const std::uint32_t due = Earliest(wake.at, wake.look).value_or(now + 1);
+    const std::int32_t ahead = static_cast<std::int32_t>(due - now);
+    if (ahead > 0) Wait(static_cast<std::uint32_t>(ahead));
 }
 
 std::int16_t HeadlessBackend::AsyncKeyState(Key key) {

@@ -20,7 +20,8 @@ class HeadlessBackend : public Backend {
     }
     // Runs on the machine's clock instead of the virtual one (for measurements).
     void UseRealClock() { real_.emplace(now_); }
-    void Wait(std::uint32_t ms) override;
+    // Lets `ms` pass: the virtual clock moves by exactly that much.
+    void Wait(std::uint32_t ms);
     std::uint64_t ClockSeed() override { return now_; }
     std::int16_t AsyncKeyState(Key key) override;
     int JoyCount() override { return joyCount; }
@@ -63,6 +64,11 @@ class HeadlessBackend : public Backend {
     std::uint64_t keyReads = 0;
     std::uint64_t joyReads = 0;
     std::uint64_t waitedMs = 0;
+
+   protected:
+    // Keys, joystick and close requests are functions of the clock here, so a sleep moves
+    // the clock to the earliest reading at which the caller must look, and no further.
+    void SleepFor(const WakeUp& wake) override;
 
    private:
     std::uint32_t now_;

@@ -6,10 +6,12 @@
 namespace zv {
 namespace {
 
-// The margin is the latest of the last wake-ups, plus a little, within these bounds.
+// The margin is the recent worst wake-up, plus a little, within these bounds.
 constexpr long long kLeastMarginUs = 300;
 constexpr long long kMostMarginUs = 2000;
 constexpr long long kExtraUs = 150;
+// Each wake-up lets the worst fade by 1/64, so one slow wake-up is forgotten in seconds.
+constexpr int kFadeShift = 6;
 
 }  // namespace
 
@@ -19,21 +21,33 @@ std::uint32_t RealClock::Ticks() const {
 }
 
 long long RealClock::MarginUs() const {
-    const long long latest = *std::max_element(late_.begin(), late_.end());
-    return std::clamp(latest + kExtraUs, kLeastMarginUs, kMostMarginUs);
+    return std::clamp(peakUs_ + kExtraUs, kLeastMarginUs, kMostMarginUs);
 }
 
-void RealClock::Wait(std::uint32_t ms) {
+bool RealClock::SleepUntil(std::uint32_t due, bool exact, const std::function<bool(int ms)>& nap) {
     using std::chrono::microseconds;
+    using std::chrono::milliseconds;
     const auto now = Clock::now();
-    const long long us = std::chrono::duration_cast<microseconds>(now - start_).count();
-    const long long boundary = (us / 1000 + ms) * 1000;
-    const long long sleep = boundary - us - MarginUs();
-    if (sleep <= 0) return;
-    const auto target = now + microseconds(sleep);
-    std::this_thread::sleep_until(target);
-    late_[next_] = std::chrono::duration_cast<microseconds>(Clock::now() - target).count();
-    next_ = (next_ + 1) % late_.size();
+    const auto since = std::chrono::duration_cast<milliseconds>(now - start_);
+    const std::int32_t ahead =
+        static_cast<std::int32_t>(due - (static_cast<std::uint32_t>(since.count()) + offset_));
+    if (ahead <= 0) return false;
+    // The moment the clock starts to read `due`.
+    const auto begins = start_ + since + milliseconds(ahead);
+    const auto wake = exact ? begins - microseconds(MarginUs()) : begins;
+    if (nap) {
+        const auto whole = std::chrono::duration_cast<milliseconds>(wake - Clock::now());
+        if (whole.count() > 0 && nap(static_cast<int>(whole.count()))) return true;
+    }
+    if (Clock::now() < wake) {
+        std::this_thread::sleep_until(wake);
+        lastLateUs_ = std::chrono::duration_cast<microseconds>(Clock::now() - wake).count();
+        peakUs_ = std::max(lastLateUs_, peakUs_ - (peakUs_ >> kFadeShift));
+    }
+    // One comparison per turn.
+    while (Clock::now() < begins) {
+    }
+    return false;
 }
 
 }  // namespace zv

@@ -1,9 +1,9 @@
-// The machine's millisecond clock, and a wait that sleeps until just before a millisecond
-// begins so that the caller can catch it by polling without keeping a core busy.
+// The machine's millisecond clock, and a sleep that ends as a given millisecond begins:
+// through most of the wait the thread sleeps, and only its last fraction watches the clock.
 #pragma once
-#include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace zv {
 
@@ -11,20 +11,27 @@ class RealClock {
    public:
     explicit RealClock(std::uint32_t start = 0) : start_(Clock::now()), offset_(start) {}
     std::uint32_t Ticks() const;
-    // Sleeps until shortly before the millisecond `ms` ahead begins. How shortly follows
-    // how late the system has woken us lately, so a busy or virtual machine still catches
-    // the millisecond while a quiet one spins for only a fraction of it.
-    void Wait(std::uint32_t ms);
+
+    // Sleeps until the clock reads `due` (modulo 2^32; at once when it has). With `exact` it
+    // wakes a margin early and watches the clock for the rest, the margin following how late
+    // the system has woken us lately, so a busy or virtual machine still catches the
+    // millisecond while a quiet one watches for only a fraction of it. `nap`, when given,
+    // does the sleeping of whole milliseconds and returns true when something else woke it;
+    // the sleep then ends there and SleepUntil returns true.
+    bool SleepUntil(std::uint32_t due, bool exact,
+                    const std::function<bool(int ms)>& nap = nullptr);
 
     long long MarginUs() const;
+    // How late the latest sleep woke, in microseconds.
+    long long LastLateUs() const { return lastLateUs_; }
 
    private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point start_;
     std::uint32_t offset_;
-    // How late the last wake-ups came, in microseconds.
-    std::array<long long, 256> late_{};
-    size_t next_ = 0;
+    // The worst lateness of the recent wake-ups, in microseconds, fading as it ages.
+    long long peakUs_ = 0;
+    long long lastLateUs_ = 0;
 };
 
 }  // namespace zv

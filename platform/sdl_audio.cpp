@@ -49,6 +49,9 @@ constexpr int kEffectChannel = 0;
 constexpr std::uint32_t kWaitMarginMs = 500;
 // FluidSynth's default gain of 0.2 is much quieter than the effects.
 constexpr double kSynthGain = 0.5;
+// The tunes sound at most 52 voices at once with this soundfont; FluidSynth's default of 256
+// only costs. (Its chorus and reverb stay: both are clearly heard in the tunes.)
+constexpr int kPolyphony = 64;
 // The game's tunes are a few kilobytes; anything this large is not one of them.
 constexpr std::uintmax_t kLargestMidi = 16u << 20;
 
@@ -120,6 +123,7 @@ class Midi {
         if (settings_ == nullptr) return Fail(why, "no music: cannot set up the synthesizer");
         fluid_settings_setnum(settings_, "synth.sample-rate", rate);
         fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
+        fluid_settings_setint(settings_, "synth.polyphony", kPolyphony);
         const std::string font = SoundfontPath();
         std::error_code error;
         if (!std::filesystem::is_regular_file(font, error)) {
@@ -191,6 +195,13 @@ class Midi {
 
    private:
     void Load(const std::string& font) {
+        // FluidSynth loads the samples with OpenMP tasks, whose worker threads then spin
+        // for a while on idle cores. One thread loads this soundfont about as fast, in the
+        // background anyway, and leaves nothing spinning.
+        using SetThreads = void (*)(int);
+        if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) {
+            set(1);
+        }
         fluid_synth_t* synth = new_fluid_synth(settings_);
         if (synth != nullptr && fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
             delete_fluid_synth(synth);
@@ -240,6 +251,7 @@ class Midi {
 
 class SdlAudio : public Audio {
    public:
+    explicit SdlAudio(Backend& backend) : backend_(backend) {}
     ~SdlAudio() override {
         if (mixerOpen_) {
             Mix_HookMusic(nullptr, nullptr);
@@ -288,10 +300,14 @@ class SdlAudio : public Audio {
         Mix_HaltChannel(kEffectChannel);
         if (chunk == nullptr) return;
         if (Mix_PlayChannel(kEffectChannel, chunk, 0) != kEffectChannel || !wait) return;
-        // Poll the channel; the deadline only guards against a device that stopped moving.
+        // Sleep through the sound's length, then poll the channel for the little the device
+        // lags behind; the deadline only guards against a device that stopped moving.
         using Clock = std::chrono::steady_clock;
-        const auto deadline =
-            Clock::now() + std::chrono::milliseconds(LengthMs(chunk) + kWaitMarginMs);
+        const std::uint32_t length = LengthMs(chunk);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(length + kWaitMarginMs);
+        Backend::WakeUp end;
+        end.at = backend_.Ticks() + length;
+        backend_.Sleep(end);
         while (Mix_Playing(kEffectChannel) != 0 && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -319,6 +335,7 @@ class SdlAudio : public Audio {
                                           (frameBytes * static_cast<std::uint64_t>(rate_)));
     }
 
+    Backend& backend_;
     bool mixerOpen_ = false;
     int rate_ = kRate;
     Uint16 format_ = AUDIO_S16SYS;
@@ -331,7 +348,7 @@ class SdlAudio : public Audio {
 
 std::unique_ptr<Audio> MakeSdlAudio(Backend& backend, std::string& whySilent) {
     whySilent.clear();
-    auto audio = std::make_unique<SdlAudio>();
+    auto audio = std::make_unique<SdlAudio>(backend);
     if (!audio->Start(whySilent)) {
         audio.reset();
         return MakeSilentAudio(backend);

@@ -4,11 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
-#include <utility>
 
 #include "platform/backend.h"
 #include "platform/gamepad.h"
@@ -89,11 +86,6 @@ class SdlBackend : public Backend {
     }
 
     std::uint32_t Ticks() override { return clock_.Ticks(); }
-    // The caller spins on the clock for the last fraction, so frames still begin on time.
-    void Wait(std::uint32_t ms) override { clock_.Wait(ms); }
-    void Idle(std::uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
 
     std::uint64_t ClockSeed() override { return SDL_GetPerformanceCounter(); }
 
@@ -178,6 +170,25 @@ class SdlBackend : public Backend {
     void ShowWindow() override {
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
+    }
+
+   protected:
+    // Keys, the joystick and the close all come as events here, so `look` is not needed.
+    // A wait without events must begin its millisecond on time (the frame loop, a sound),
+    // so it watches the clock for its last fraction; one that wakes on events does not.
+    void SleepFor(const WakeUp& wake) override {
+        if (!wake.onEvent) {
+            if (wake.at) clock_.SleepUntil(*wake.at, true);
+            return;
+        }
+        // The caller has just pumped; what was queued since wakes it at once.
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        if (!wake.at) {
+            SDL_WaitEvent(nullptr);
+            return;
+        }
+        clock_.SleepUntil(*wake.at, false,
+                          [](int ms) { return SDL_WaitEventTimeout(nullptr, ms) == 1; });
     }
 
    private:

@@ -14,7 +14,10 @@ class SilentAudio : public Audio {
     bool OpenMusic(const std::string&) override { return false; }
     bool PlayMusic() override { return false; }
     void PlayEffect(const std::string& path, bool wait) override {
-        if (wait) backend_.Idle(LengthMs(path));
+        if (!wait) return;
+        Backend::WakeUp end;
+        end.at = backend_.Ticks() + LengthMs(path);
+        backend_.Sleep(end);
     }
 
    private:

@@ -1,6 +1,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace zv {
@@ -42,6 +43,55 @@ bool Surface::ReadOutside(int x, int y, Pixel& out) const {
     if (!Contains(x, y)) return false;
     out = Get(x, y);
     return true;
+}
+
+namespace {
+// ReadOutside steps back along the repeat at most this often.
+constexpr int kRepeatSteps = 8;
+}  // namespace
+
+Surface::OutsideRun Surface::ReadOutsideRun(int x, int y, int most) const {
+    // ReadOutside takes the first of its steps back along the repeat that lands inside. Step
+    // j lands inside for x in [j * repeatX, j * repeatX + width) when its row is inside, so
+    // the winning step changes only at the ends of those intervals.
+    OutsideRun run;
+    int end = x + most;
+    int step = -1;
+    for (int j = 0; j <= kRepeatSteps; ++j) {
+        const int row = y - j * repeatY_;
+        if (row < 0 || row >= drawHeight_) continue;
+        const int lo = j * repeatX_, hi = lo + drawWidth_;
+        if (x < lo) {
+            end = std::min(end, lo);
+        } else if (x < hi) {
+            end = std::min(end, hi);
+            if (step < 0) step = j;
+        }
+    }
+    run.length = end - x;
+    if (!HasRepeat()) return run;
+    if (step >= 0) {
+        run.from = Row(y - step * repeatY_) + (x - step * repeatX_);
+        return run;
+    }
+    // No step lands inside: the last one takes the nearest edge column when its row is inside.
+    const int row = y - kRepeatSteps * repeatY_;
+    if (row >= 0 && row < drawHeight_) {
+        run.from = Row(row) + std::clamp(x - kRepeatSteps * repeatX_, 0, drawWidth_ - 1);
+        run.repeated = true;
+    }
+    return run;
+}
+
+int Surface::OutsideRowsAlike(int y) const {
+    // The runs change only where the row of some step enters or leaves the picture.
+    int rows = std::numeric_limits<int>::max();
+    for (int j = 0; j <= kRepeatSteps; ++j) {
+        const int row = y - j * repeatY_;
+        if (row < 0) rows = std::min(rows, -row);
+        if (row >= 0 && row < drawHeight_) rows = std::min(rows, drawHeight_ - row);
+    }
+    return rows;
 }
 
 void Surface::LayPicture(const Picture& picture) {

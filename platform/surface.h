@@ -57,6 +57,18 @@ class Surface {
     // The pixel a read at (x, y) outside the drawable area gives; false when there is none.
     bool ReadOutside(int x, int y, Pixel& out) const;
 
+    // What ReadOutside gives for (x, y), (x + 1, y), ... as long as it stays one piece: a
+    // run of picture pixels along a row, one pixel repeated, or nothing at all.
+    struct OutsideRun {
+        int length = 0;               // 1 to `most`
+        const Pixel* from = nullptr;  // the first pixel read; null when there is none
+        bool repeated = false;        // every pixel of the run reads *from
+    };
+    OutsideRun ReadOutsideRun(int x, int y, int most) const;
+    // How many rows from y on split into the same runs; on each row down, `from` moves one
+    // row down the picture.
+    int OutsideRowsAlike(int y) const;
+
     Pixel* Row(int y) { return bits_.data() + static_cast<size_t>(y) * drawWidth_; }
     const Pixel* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * drawWidth_; }
 

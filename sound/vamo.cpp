@@ -18,6 +18,11 @@ void Vamo::PlayMusic(const std::string& name, std::int32_t loopLength) {
     MusicName = name;
     MusicLen = loopLength;
     MusicStart = static_cast<std::int32_t>(backend_.Ticks());
+    // Evt3 restarts it at the first reading past the loop length; waits end there.
+    backend_.SetMusicDue(loopLength != 0 ? std::optional<std::uint32_t>(
+                                               static_cast<std::uint32_t>(MusicStart) +
+                                               static_cast<std::uint32_t>(loopLength) + 1)
+                                         : std::nullopt);
 }
 
 void Vamo::PlayEffect(const std::string& name, std::int16_t wait) {
@@ -31,8 +36,13 @@ void Vamo::WaitMs(std::int32_t ms) {
         const std::uint32_t elapsed = backend_.Ticks() - start;
         if (static_cast<std::int64_t>(elapsed) >= ms) return;
         if (pump) pump();
-        // Short sleeps, so the window keeps answering during the wait.
-        backend_.Idle(std::min<std::uint32_t>(static_cast<std::uint32_t>(ms) - elapsed, 5));
+        // Until the end, or an event for the pump; a headless run's close may come at any
+        // moment, so it looks every 5 ms.
+        Backend::WakeUp wake;
+        wake.at = start + static_cast<std::uint32_t>(ms);
+        wake.look = start + elapsed + std::min<std::uint32_t>(static_cast<std::uint32_t>(ms) - elapsed, 5);
+        wake.onEvent = true;
+        backend_.Sleep(wake);
     }
 }
 

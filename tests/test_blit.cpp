@@ -194,3 +194,137 @@ TEST(Blit, OntoItselfReadsTheSourceAsItWasBeforeTheCopy) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// A pixel that differs at every place, so a pixel read from the wrong place shows.
+Pixel Marked(int x, int y) {
+    return Rgb(x * 7 + 1, y * 11 + 2, (x ^ y) * 5 + 3);
+}
+
+Pixel Expected(Rop rop, Pixel s, Pixel d) {
+    switch (rop) {
+        case Rop::SrcCopy:
+            return s;
+        case Rop::SrcErase:
+            return s & ~d & kColourBits;
+        case Rop::SrcInvert:
+            return s ^ d;
+    }
+    return d;
+}
+
+const char* RopName(Rop rop) {
+    return rop == Rop::SrcCopy ? "SRCCOPY" : rop == Rop::SrcErase ? "SRCERASE" : "SRCINVERT";
+}
+
+// A surface blitted onto itself with the two rectangles overlapping: every pixel combines
+// the source as it was before the blit, whichever way the rectangles overlap.
+TEST(Blit, OntoItselfOverlappingEveryWayReadsTheOldPixels) {
+    struct Case {
+        const char* what;
+        int x, y, sx, sy;
+    } cases[] = {
+        {"down by one", 0, 1, 0, 0},      {"down by three", 2, 3, 2, 0},
+        {"up by one", 0, 0, 0, 1},        {"up by three", 1, 0, 1, 3},
+        {"right by one", 1, 0, 0, 0},     {"right by five", 5, 2, 0, 2},
+        {"left by one", 0, 0, 1, 0},      {"left by five", 0, 1, 5, 1},
+        {"down and right", 2, 1, 0, 0},   {"up and left", 0, 0, 3, 2},
+        {"down and left", 0, 2, 1, 0},    {"up and right", 3, 0, 0, 1},
+        {"onto the same place", 0, 0, 0, 0},
+    };
+    constexpr int kW = 24, kH = 9, kBw = 14, kBh = 6;
+    for (const Rop rop : {Rop::SrcCopy, Rop::SrcErase, Rop::SrcInvert}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << RopName(rop) << ", " << c.what);
+            Surface s("s", 0, 0, kW, kH, Border::None, kBlack);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) s.Set(x, y, Marked(x, y));
+            const Surface before = s;
+            BitBlt(s, c.x, c.y, kBw, kBh, s, c.sx, c.sy, rop);
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW; ++x) {
+                    const bool hit = x >= c.x && x < c.x + kBw && y >= c.y && y < c.y + kBh;
+                    const Pixel want =
+                        hit ? Expected(rop, before.Get(x - c.x + c.sx, y - c.y + c.sy),
+                                       before.Get(x, y))
+                            : before.Get(x, y);
+                    ASSERT_EQ(s.Get(x, y), want) << "at (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
+// The rows 1 2 3 4 of a column shifted down by one over themselves give 1 1 2 3.
+TEST(Blit, CopyDownOverItselfShiftsRatherThanSmears) {
+    Surface s("s", 0, 0, 3, 4, Border::None, kBlack);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) s.Set(x, y, Rgb(y + 1, 0, 0));
+    BitBlt(s, 0, 1, 3, 3, s, 0, 0, Rop::SrcCopy);
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(Red(s.Get(x, 0)), 1);
+        EXPECT_EQ(Red(s.Get(x, 1)), 1);
+        EXPECT_EQ(Red(s.Get(x, 2)), 2);
+        EXPECT_EQ(Red(s.Get(x, 3)), 3);
+    }
+}
+
+// Blits that reach outside a repeating source, copied in runs, give pixel for pixel what
+// the surface's own read outside gives, with every operation and on every side.
+TEST(Blit, ReadsOutsideARepeatingSourceMatchTheRepeatPixelByPixel) {
+    struct Case {
+        const char* what;
+        int repeatX, repeatY;
+        int sx, sy, w, h;
+        bool readsSome = true;  // false: the repeat puts nothing there, the pixels stay
+    } cases[] = {
+        {"above, as the road at its largest offset", 15, -30, 12, -24, 50, 40},
+        {"above and right", 15, -30, 30, -24, 40, 60},
+        {"right only", 15, -30, 20, 3, 40, 20},
+        {"above the left edge, where the repeat lands beside the picture", 15, -30, -3, -30,
+         30, 34},
+        {"far above, several steps back", 15, -30, 40, -100, 20, 110},
+        {"left and below", 4, 6, -9, 30, 20, 30},
+        {"all round", 5, -7, -6, -10, 60, 70},
+        {"beyond every step", 15, -30, 200, -300, 10, 5, false},
+    };
+    constexpr int kW = 45, kH = 50;
+    for (const Rop rop : {Rop::SrcCopy, Rop::SrcErase, Rop::SrcInvert}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << RopName(rop) << ", " << c.what);
+            Surface src("road", 0, 0, kW, kH, Border::None, kBlack);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) src.Set(x, y, Marked(x, y));
+            src.SetRepeat(c.repeatX, c.repeatY);
+            Surface d("d", 0, 0, c.w + 4, c.h + 4, Border::None, kBlack);
+            for (int y = 0; y < d.DrawHeight(); ++y)
+                for (int x = 0; x < d.DrawWidth(); ++x) d.Set(x, y, Marked(x + 100, y + 3));
+            const Surface before = d;
+            BitBlt(d, 2, 2, c.w, c.h, src, c.sx, c.sy, rop);
+            int outsideRead = 0;
+            for (int y = 0; y < d.DrawHeight(); ++y) {
+                for (int x = 0; x < d.DrawWidth(); ++x) {
+                    Pixel want = before.Get(x, y);
+                    const int bx = x - 2, by = y - 2;
+                    if (bx >= 0 && by >= 0 && bx < c.w && by < c.h) {
+                        const int px = c.sx + bx, py = c.sy + by;
+                        Pixel sp = 0;
+                        if (src.Contains(px, py)) {
+                            want = Expected(rop, src.Get(px, py), want);
+                        } else if (src.ReadOutside(px, py, sp)) {
+                            want = Expected(rop, sp, want);
+                            ++outsideRead;
+                        }
+                    }
+                    ASSERT_EQ(d.Get(x, y), want) << "at (" << x << ", " << y << ")";
+                }
+            }
+            EXPECT_EQ(outsideRead > 0, c.readsSome);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zv

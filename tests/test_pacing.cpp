@@ -149,6 +149,28 @@ TEST_F(PacingTest, MusicCheckRunsOnWaitingTurnsToo) {
     EXPECT_EQ(restarts[0], t0 + 133);
 }
 
+// Through a game long enough for three loops of the play tune, at a pace that quickens
+// with the level, the tune restarts at exactly 1 ms past its length every time, while the
+// frames keep their own pace.
+TEST_F(PacingTest, PlayTuneRestartsOneMillisecondAfterItsLengthThroughALongGame) {
+    LoadToTitle();
+    SetUpGame();
+    man->vamo.PlayMusic("VamoM", 38621);
+    const std::uint32_t t0 = be->Ticks();
+    std::vector<std::uint32_t> restarts;
+    man->vamo.onMusic = [&](const std::string&, std::int32_t) { restarts.push_back(be->Ticks()); };
+    Play(3300, true);
+    ASSERT_EQ(starts.size(), 3300u);
+    ASSERT_GT(starts.back() - t0, 3u * 38622u) << "the game is too short for three loops";
+    EXPECT_EQ(restarts, (std::vector<std::uint32_t>{t0 + 38622, t0 + 2 * 38622, t0 + 3 * 38622}));
+    // The wake-ups for the music leave the frames where they were: each begins once more
+    // than 40 - Level ms have passed since the one before.
+    for (size_t i = 1; i < starts.size(); ++i) {
+        ASSERT_EQ(starts[i] - starts[i - 1], static_cast<std::uint32_t>(41 - levels[i - 1].level))
+            << "frame " << i;
+    }
+}
+
 // A whole game with no heal tile: the gauge runs out, the death sequence waits for Space,
 // and the rest of that frame runs on the reset state.
 TEST_F(PacingTest, GaugeRunsOutIn352ndFrame) {
