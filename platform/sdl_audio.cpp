@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/wav.h"
 
 namespace {
 
@@ -323,16 +324,16 @@ class SdlAudio : public Audio {
     Mix_Chunk* Chunk(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        // Checked first: converting a damaged sound could ask for more memory than exists.
+        const WavCheck c = CheckWav(path);
+        if (!c.ok) SayWavRefused(path, c.why);
+        Mix_Chunk* chunk = c.ok ? Mix_LoadWAV(path.c_str()) : nullptr;
         chunks_[path] = chunk;
         return chunk;
     }
 
     std::uint32_t LengthMs(const Mix_Chunk* chunk) const {
-        const std::uint64_t frameBytes =
-            static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(format_) / 8 * channels_);
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(chunk->alen) * 1000 /
-                                          (frameBytes * static_cast<std::uint64_t>(rate_)));
+        return WavLengthMs(chunk->alen, format_, channels_, rate_);
     }
 
     Backend& backend_;

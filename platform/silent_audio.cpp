@@ -1,8 +1,7 @@
-#include <SDL.h>
-
 #include <map>
 
 #include "platform/audio.h"
+#include "platform/wav.h"
 
 namespace zv {
 namespace {
@@ -21,25 +20,14 @@ class SilentAudio : public Audio {
     }
 
    private:
-    // The length the sound would have played, read from the file's header.
+    // The length the sound would have played; a refused sound lasts no time at all.
     std::uint32_t LengthMs(const std::string& path) {
         auto it = lengths_.find(path);
         if (it != lengths_.end()) return it->second;
-        std::uint32_t ms = 0;
-        SDL_AudioSpec format;
-        Uint8* buf = nullptr;
-        Uint32 len = 0;
-        if (SDL_LoadWAV(path.c_str(), &format, &buf, &len) != nullptr) {
-            const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
-            if (frameBytes > 0 && format.freq > 0) {
-                ms = static_cast<std::uint32_t>(
-                    static_cast<std::uint64_t>(len) * 1000 /
-                    (static_cast<std::uint64_t>(frameBytes) * format.freq));
-            }
-            SDL_FreeWAV(buf);
-        }
-        lengths_[path] = ms;
-        return ms;
+        const WavCheck c = CheckWav(path);
+        if (!c.ok) SayWavRefused(path, c.why);
+        lengths_[path] = c.lengthMs;
+        return c.lengthMs;
     }
 
     Backend& backend_;

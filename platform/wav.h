@@ -1,0 +1,25 @@
+// WAV effects: how long a sound lasts, and whether a file is one the game can play safely.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zv {
+
+// Milliseconds that `bytes` of samples last in the given format (an SDL audio format).
+std::uint32_t WavLengthMs(std::uint64_t bytes, std::uint16_t format, int channels, int rate);
+
+struct WavCheck {
+    bool ok = false;
+    std::uint32_t lengthMs = 0;
+    std::string why;  // when not ok
+};
+
+// Reads the file and checks its header against its data: a sound that claims more samples
+// than it holds, has no rate or channels, or lasts longer than a minute is refused, so that
+// neither a wait for it nor converting it can run away.
+WavCheck CheckWav(const std::string& path);
+
+// Says once per file, in one line, that a sound is refused and plays as silence.
+void SayWavRefused(const std::string& path, const std::string& why);
+
+}  // namespace zv

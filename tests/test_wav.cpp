@@ -1,0 +1,101 @@
+// Damaged effects: a sound whose header claims what its data does not hold is refused with
+// one line, plays as silence, and never holds the game for longer than it really lasts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "man_fixture.h"
+#include "platform/audio.h"
+#include "platform/headless.h"
+#include "platform/wav.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Where a chunk's body starts.
+size_t Chunk(const Bytes& b, const char* id) {
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const std::uint32_t size = b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 |
+                                   static_cast<std::uint32_t>(b[at + 7]) << 24;
+        if (std::memcmp(&b[at], id, 4) == 0) return at + 8;
+        at += 8 + size + (size & 1);
+    }
+    ADD_FAILURE() << "no " << id << " chunk";
+    return 0;
+}
+
+void Put32(Bytes& b, size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+TEST(DamagedEffect, IsRefusedOnceAndHoldsTheGameNoTime) {
+    const fs::path dir = testing::FreshTempDir("wav");
+    const Bytes good = Read(fs::path(ZORVATH_ASSET_DIR) / "ite.wav");
+    const size_t fmt = Chunk(good, "fmt "), data = Chunk(good, "data");
+    const struct {
+        const char* name;
+        void (*damage)(Bytes&, size_t fmt, size_t data);
+        const char* says;
+    } cases[] = {
+        {"rate of 1 Hz",
+         [](Bytes& b, size_t f, size_t) {
+             Put32(b, f + 4, 1);
+             Put32(b, f + 8, 2);
+         },
+         "longer than any effect"},
+        {"data claims more than the file holds",
+         [](Bytes& b, size_t, size_t d) { Put32(b, d - 4, 0x7ffffff0); }, "not a sound"},
+        {"no channels", [](Bytes& b, size_t f, size_t) { b[f + 2] = b[f + 3] = 0; }, "not a sound"},
+        {"cut short", [](Bytes& b, size_t, size_t d) { b.resize(d + 100); }, "not a sound"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bad = good;
+        c.damage(bad, fmt, data);
+        const fs::path path = dir / (std::string(c.name) + ".wav");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bad.data()),
+                   static_cast<std::streamsize>(bad.size()));
+        const WavCheck check = CheckWav(path.string());
+        EXPECT_FALSE(check.ok);
+        EXPECT_NE(check.why.find(c.says), std::string::npos) << check.why;
+
+        HeadlessBackend be(1000);
+        const auto audio = MakeSilentAudio(be);
+        ::testing::internal::CaptureStderr();
+        audio->PlayEffect(path.string(), true);
+        audio->PlayEffect(path.string(), true);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(be.Ticks(), 1000u) << "the game waited for a sound that is not there";
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(path.string()), std::string::npos) << err;
+
+        // Through a sound device the refused sound is silence too, not a huge conversion.
+        std::string whySilent;
+        const auto device = MakeSdlAudio(be, whySilent);
+        device->PlayEffect(path.string(), true);
+        EXPECT_EQ(be.Ticks(), 1000u);
+    }
+    // The sound as made waits its whole second.
+    const WavCheck fine = CheckWav((fs::path(ZORVATH_ASSET_DIR) / "ite.wav").string());
+    EXPECT_TRUE(fine.ok) << fine.why;
+    EXPECT_EQ(fine.lengthMs, 1000u);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zv
