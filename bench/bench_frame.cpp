@@ -60,8 +60,8 @@ struct EndlessGame {
 // each 409 x 253 pixels, as two plain copies between buffers of their own.
 struct TwoCopies {
     static constexpr size_t kBytes = sizeof(zv::Pixel) * 409 * 253;
-    std::vector<zv::Pixel> road = std::vector<zv::Pixel>(409 * 253, zv::kBlack),
-                           back = road, display = road;
+    std::vector<zv::Pixel> road = std::vector<zv::Pixel>(409 * 253, zv::kBlack), back = road,
+                           display = road;
     double Run() {
         const auto t = Clock::now();
         std::memcpy(back.data(), road.data(), kBytes);
@@ -95,7 +95,8 @@ void BM_FrameByScrollPhase(benchmark::State& state) {
             break;
         }
     }
-    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double n =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["frame_us"] = frameSeconds * 1e6 / n;
     state.counters["two_memcpy_us"] = floorSeconds * 1e6 / n;
     state.counters["vs_two_memcpy"] = floorSeconds > 0 ? frameSeconds / floorSeconds : 0;
@@ -126,7 +127,8 @@ void BM_WholeFrame(benchmark::State& state) {
         state.SetIterationTime(t);
         for (auto k : g.man.v.ObjKind) active += k != zv::kFree;
     }
-    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double n =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["obstacles"] = static_cast<double>(active) / n;
     state.counters["two_memcpy_us"] = floorSeconds * 1e6 / n;
     state.counters["vs_two_memcpy"] = floorSeconds > 0 ? frameSeconds / floorSeconds : 0;
@@ -137,8 +139,8 @@ BENCHMARK(BM_WholeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // vs_memcpy is how many times longer it takes than memcpy of the same bytes.
 void BM_WholeFrameBlit(benchmark::State& state, zv::Rop rop) {
     constexpr int kW = 409, kH = 257;
-    zv::Surface src("src", 0, 0, kW, kH, zv::Border::None, zv::kWhite);
-    zv::Surface dst("dst", 0, 0, kW, kH, zv::Border::None, zv::kBlack);
+    zv::Surface src(0, 0, kW, kH, zv::Border::None, zv::kWhite);
+    zv::Surface dst(0, 0, kW, kH, zv::Border::None, zv::kBlack);
     std::mt19937 gen(5);
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {

@@ -37,14 +37,14 @@ Picture LoadAsset(const std::string& dir, const char* file) {
 }
 
 // A sheet of the holder: no border, back colour white, sized to its picture.
-Surface Sheet(const char* name, const Picture& picture) {
-    Surface s(name, 0, 0, picture.width, picture.height, Border::None, kWhite);
+Surface Sheet(const Picture& picture) {
+    Surface s(0, 0, picture.width, picture.height, Border::None, kWhite);
     s.LayPicture(picture);
     return s;
 }
 
-Surface Sheet(const std::string& dir, const char* name, const char* file) {
-    return Sheet(name, LoadAsset(dir, file));
+Surface Sheet(const std::string& dir, const char* file) {
+    return Sheet(LoadAsset(dir, file));
 }
 
 }  // namespace
@@ -53,13 +53,13 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
     : be(backend),
       loop(backend),
       win(backend),
-      Star("Star", 616, 384, 409, 257, Border::Sunken, kBlack),
-      MAS{Surface("MAS(0)", 0, -24, 409, 257, Border::Sunken, kBlack),
-          Surface("MAS(1)", 8, 312, 149, 17, Border::None, kWindowColour),
-          Surface("MAS(2)", 464, 144, 419, 260, Border::None, kWindowColour),
-          Surface("MAS(3)", 504, 72, 413, 261, Border::Sunken, kBlack)},
-      MAP("MAP", 424, 232, 17, 17, Border::Flat, kWhite),
-      Picture1("Picture1", 48, 240, 353, 9, Border::Flat, kWhite),
+      Star(616, 384, 409, 257, Border::Sunken, kBlack),
+      MAS{Surface(0, -24, 409, 257, Border::Sunken, kBlack),         // the display
+          Surface(8, 312, 149, 17, Border::None, kWindowColour),     // the back buffer
+          Surface(464, 144, 419, 260, Border::None, kWindowColour),  // the road
+          Surface(504, 72, 413, 261, Border::Sunken, kBlack)},       // game over
+      MAP(424, 232, 17, 17, Border::Flat, kWhite),
+      Picture1(48, 240, 353, 9, Border::Flat, kWhite),
       vamo(backend, audio, options.assetDir),
       hiFile(options.programDir, options.dataDir, options.saveInProgramDir),
       frame{MAS[0], MAS[1], MAS[2], MAP, pic, win, backend, joy, rng, lastInput},
@@ -71,21 +71,21 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
     // scrolled frame show road rather than whatever the back buffer last held.
     MAS[2].SetRepeat(15, -30);
     MAS[3].LayPicture(LoadAsset(dir, "gameover.bmp"));
-    pic.C1 = Sheet(dir, "C1", "C1.bmp");
-    pic.B1[0] = Sheet(dir, "B1(0)", "B1_0.bmp");
-    pic.B1[1] = Sheet(dir, "B1(1)", "B1_1.bmp");
-    pic.Kage = Sheet(dir, "Kage", "Kage.bmp");
-    pic.ANA = Sheet(dir, "ANA", "ANA.bmp");
-    pic.Heal = Sheet(dir, "Heal", "Heal.bmp");
-    pic.ITEM = Sheet(dir, "ITEM", "ITEM.bmp");
-    pic.SC = Sheet(dir, "SC", "SC.bmp");
-    pic.SC2 = Sheet(dir, "SC2", "SC2.bmp");
-    pic.MET = Sheet(dir, "MET", "MET.bmp");
-    pic.KRK = Sheet(dir, "KRK", "KRK.bmp");
-    pic.SERI = Sheet(dir, "SERI", "SERI.bmp");
-    pic.Lasts = Sheet(dir, "Lasts", "Lasts.bmp");
-    pic.TITL = Sheet(dir, "TITL", "TITL.bmp");
-    pic.Non = Surface("Non", 0, 0, 33, 65, Border::None, kWhite);
+    pic.C1 = Sheet(dir, "C1.bmp");
+    pic.B1[0] = Sheet(dir, "B1_0.bmp");
+    pic.B1[1] = Sheet(dir, "B1_1.bmp");
+    pic.Kage = Sheet(dir, "Kage.bmp");
+    pic.ANA = Sheet(dir, "ANA.bmp");
+    pic.Heal = Sheet(dir, "Heal.bmp");
+    pic.ITEM = Sheet(dir, "ITEM.bmp");
+    pic.SC = Sheet(dir, "SC.bmp");
+    pic.SC2 = Sheet(dir, "SC2.bmp");
+    pic.MET = Sheet(dir, "MET.bmp");
+    pic.KRK = Sheet(dir, "KRK.bmp");
+    pic.SERI = Sheet(dir, "SERI.bmp");
+    pic.Lasts = Sheet(dir, "Lasts.bmp");
+    pic.TITL = Sheet(dir, "TITL.bmp");
+    pic.Non = Surface(0, 0, 33, 65, Border::None, kWhite);
     Image1.picture = LoadAsset(dir, "Image1.bmp");
     Image1.left = 8;
     Image1.top = 232;

@@ -50,12 +50,12 @@ inline void CombineRows(Pixel* __restrict d, std::ptrdiff_t dStride, const Pixel
 }
 
 // Whole rectangles at a time, so that small sprites pay for one call, not one per row.
-ZV_WIDE_ROWS void EraseRows(Pixel* __restrict d, std::ptrdiff_t dStride,
-                            const Pixel* __restrict s, std::ptrdiff_t sStride, int n, int rows) {
+ZV_WIDE_ROWS void EraseRows(Pixel* __restrict d, std::ptrdiff_t dStride, const Pixel* __restrict s,
+                            std::ptrdiff_t sStride, int n, int rows) {
     CombineRows<Rop::SrcErase>(d, dStride, s, sStride, n, rows);
 }
-ZV_WIDE_ROWS void InvertRows(Pixel* __restrict d, std::ptrdiff_t dStride,
-                             const Pixel* __restrict s, std::ptrdiff_t sStride, int n, int rows) {
+ZV_WIDE_ROWS void InvertRows(Pixel* __restrict d, std::ptrdiff_t dStride, const Pixel* __restrict s,
+                             std::ptrdiff_t sStride, int n, int rows) {
     CombineRows<Rop::SrcInvert>(d, dStride, s, sStride, n, rows);
 }
 

@@ -14,7 +14,6 @@ void EventLoop::Pump() {
         if (onClose_) onClose_();
         throw ProgramEnd{};
     }
-    if (repaint_) repaint_();
     DeliverDueTimer();
 }
 

@@ -1,4 +1,4 @@
-// The window's message loop: timers with an interval in milliseconds, repaints, and the
+// The window's message loop: timers with an interval in milliseconds and the
 // close request. Events are delivered one at a time, by the loop itself and by every
 // explicit pump.
 #pragma once
@@ -40,10 +40,10 @@ class EventLoop {
     void SetInterval(Timer& timer, std::uint32_t ms) { timer.SetInterval(ms, backend_.Ticks()); }
 
     void SetCloseHandler(std::function<void()> onClose) { onClose_ = std::move(onClose); }
-    void SetRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
 
-    // Delivers what is pending: the close request (which ends the program), a repaint,
-    // and due timers. A timer's event is never delivered while one is already running.
+    // Delivers what is pending: the close request (which ends the program) and due timers
+    // (a repaint is shown at once by the window itself). A timer's event is never delivered while
+    // one is already running.
     void Pump();
     // The wait of the loops that pump (the title's timers, the game-over screen): delivers
     // what is pending, then sleeps until the earliest of `at`, the next timer's tick and an
@@ -71,7 +71,6 @@ class EventLoop {
     Backend& backend_;
     std::list<Timer> timers_;
     std::function<void()> onClose_;
-    std::function<void()> repaint_;
     bool inTimer_ = false;
     bool closeRequested_ = false;
 };

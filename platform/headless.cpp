@@ -38,7 +38,6 @@ bool HeadlessBackend::PollClose() {
 }
 
 void HeadlessBackend::Present(const Picture& frame) {
-    ++presents;
     if (keepFrames) lastFrame = frame;
     if (onPresent) onPresent(frame);
 }

@@ -59,7 +59,6 @@ class HeadlessBackend : public Backend {
     std::string caption;
     bool shown = false;
     Picture lastFrame;
-    std::uint64_t presents = 0;
     std::uint64_t clockReads = 0;
     std::uint64_t keyReads = 0;
     std::uint64_t joyReads = 0;

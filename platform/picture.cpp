@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sdl_picture.h"
+
 namespace zv {
 
 namespace {
@@ -93,10 +95,10 @@ Picture LoadPicture(const std::string& path, const std::optional<PictureFormat>&
     return pic;
 }
 
-bool SavePicture(const Picture& picture, const std::string& path) {
+SDL_Surface* ToSdlSurface(const Picture& picture) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
                                                     SDL_PIXELFORMAT_RGB888);
-    if (s == nullptr) return false;
+    if (s == nullptr) return nullptr;
     SDL_LockSurface(s);
     for (int y = 0; y < picture.height; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
@@ -104,6 +106,12 @@ bool SavePicture(const Picture& picture, const std::string& path) {
         for (int x = 0; x < picture.width; ++x) row[x] = picture.At(x, y);
     }
     SDL_UnlockSurface(s);
+    return s;
+}
+
+bool SavePicture(const Picture& picture, const std::string& path) {
+    SDL_Surface* s = ToSdlSurface(picture);
+    if (s == nullptr) return false;
     SDL_Surface* out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_BGR24, 0);
     SDL_FreeSurface(s);
     if (out == nullptr) return false;

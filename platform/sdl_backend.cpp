@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/gamepad.h"
 #include "platform/real_clock.h"
+#include "platform/sdl_picture.h"
 #include "platform/window.h"
 
 namespace zv {
@@ -153,16 +154,8 @@ class SdlBackend : public Backend {
     void SetCaption(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }
 
     void SetIcon(const Picture& icon) override {
-        SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* s = ToSdlSurface(icon);
         if (s == nullptr) return;
-        SDL_LockSurface(s);
-        for (int y = 0; y < icon.height; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                                  static_cast<ptrdiff_t>(y) * s->pitch);
-            for (int x = 0; x < icon.width; ++x) row[x] = icon.At(x, y);
-        }
-        SDL_UnlockSurface(s);
         SDL_SetWindowIcon(window_, s);
         SDL_FreeSurface(s);
     }

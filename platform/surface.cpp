@@ -6,9 +6,8 @@
 
 namespace zv {
 
-Surface::Surface(std::string name, int left, int top, int outerWidth, int outerHeight,
-                 Border border, Pixel back)
-    : name_(std::move(name)), left_(left), top_(top), border_(border), back_(back) {
+Surface::Surface(int left, int top, int outerWidth, int outerHeight, Border border, Pixel back)
+    : left_(left), top_(top), border_(border), back_(back) {
     Resize(outerWidth, outerHeight);
 }
 

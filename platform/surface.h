@@ -14,10 +14,7 @@ enum class Border { None = 0, Flat = 1, Sunken = 2 };
 class Surface {
    public:
     Surface() = default;
-    Surface(std::string name, int left, int top, int outerWidth, int outerHeight, Border border,
-            Pixel back);
-
-    const std::string& Name() const { return name_; }
+    Surface(int left, int top, int outerWidth, int outerHeight, Border border, Pixel back);
 
     // Placement in the window's client area; sizes read back are outer sizes.
     int Left() const { return left_; }
@@ -28,7 +25,6 @@ class Surface {
     // Pixels inside both the old and the new drawable area keep their values; new ones
     // take the back colour.
     void Resize(int outerWidth, int outerHeight);
-    void SetWidth(int outerWidth) { Resize(outerWidth, outerHeight_); }
     void SetHeight(int outerHeight) { Resize(outerWidth_, outerHeight); }
 
     Border GetBorder() const { return border_; }
@@ -75,7 +71,6 @@ class Surface {
    private:
     size_t Index(int x, int y) const { return static_cast<size_t>(y) * drawWidth_ + x; }
 
-    std::string name_;
     int left_ = 0, top_ = 0, outerWidth_ = 0, outerHeight_ = 0;
     Border border_ = Border::None;
     int drawWidth_ = 0, drawHeight_ = 0;

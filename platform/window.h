@@ -51,8 +51,6 @@ class Window {
     // What the window shows now, composed from scratch.
     Picture Compose() const;
 
-    Backend& GetBackend() { return backend_; }
-
    private:
     void DrawSurface(Picture& out, const Surface& s) const;
 

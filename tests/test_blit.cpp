@@ -13,7 +13,7 @@ constexpr Pixel kOrange = Rgb(255, 140, 0);
 constexpr Pixel kGrey = Rgb(90, 90, 90);
 
 Surface Filled(int w, int h, Pixel p) {
-    Surface s("s", 0, 0, w, h, Border::None, p);
+    Surface s(0, 0, w, h, Border::None, p);
     return s;
 }
 
@@ -30,7 +30,7 @@ class WaysOfDrawing : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(WaysOfDrawing, GiveTheirPixelRule) {
     const PixelCase& c = GetParam();
-    Surface sheet("sheet", 0, 0, 2, 1, Border::None, kWhite);
+    Surface sheet(0, 0, 2, 1, Border::None, kWhite);
     sheet.Set(0, 0, c.first);
     sheet.Set(1, 0, c.second);
     Surface d = Filled(1, 1, c.dst);
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"invert", kWhite, 0, kRed, Rgb(0, 255, 255)}));
 
 TEST(WaysOfDrawing, RepeatsBehaveAsTheirRules) {
-    Surface mask("mask", 0, 0, 3, 1, Border::None, kWhite);
+    Surface mask(0, 0, 3, 1, Border::None, kWhite);
     mask.Set(1, 0, kBlack);
     Surface white = Filled(3, 1, kWhite);
     Surface d = Filled(3, 1, kTeal);
@@ -102,7 +102,7 @@ TEST(WaysOfDrawing, RepeatsBehaveAsTheirRules) {
 
 TEST(WaysOfDrawing, WiderErasePassInvertsItsExtraColumnsUntilRepeatedEvenly) {
     // The unit letter: a 24-wide erase with a 22-wide white pass.
-    Surface sheet("MET", 0, 0, 53, 22, Border::None, kWhite);
+    Surface sheet(0, 0, 53, 22, Border::None, kWhite);
     sheet.Set(5, 5, kBlack);
     Surface d = Filled(24, 22, kTeal);
     WhiteStamp(d, 0, 0, 24, 22, sheet, 0, 0, sheet, 28, 0, 22);
@@ -117,7 +117,7 @@ TEST(WaysOfDrawing, WiderErasePassInvertsItsExtraColumnsUntilRepeatedEvenly) {
 
 TEST(Blit, DropsPixelsOutsideTheDestination) {
     // A 409 x 257 copy into the display, whose drawable area is 405 x 253.
-    Surface display("MAS(0)", 0, -24, 409, 257, Border::Sunken, kBlack);
+    Surface display(0, -24, 409, 257, Border::Sunken, kBlack);
     Surface back = Filled(409, 257, kTeal);
     back.Set(404, 252, kOrange);
     BitBlt(display, 0, 0, display.Width(), display.Height(), back, 0, 0, Rop::SrcCopy);
@@ -147,7 +147,7 @@ TEST(Blit, LeavesTheDestinationWhereTheSourceEnds) {
 
 TEST(Blit, ReadsAboveARepeatingPictureContinueTheRepeat) {
     // A picture that repeats under a shift of 3 right and 2 up: p(x, y) = p(x + 3, y - 2).
-    Surface road("road", 0, 0, 12, 8, Border::None, kWhite);
+    Surface road(0, 0, 12, 8, Border::None, kWhite);
     auto colour = [](int x, int y) { return Rgb((x + 3 * y / 2) * 10 & 255, y % 2 ? 50 : 0, 7); };
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 12; ++x) road.Set(x, y, colour(x, y));
@@ -160,7 +160,7 @@ TEST(Blit, ReadsAboveARepeatingPictureContinueTheRepeat) {
 }
 
 TEST(Surface, ResizeKeepsTheDrawingAndFillsNewPixelsWithTheBackColour) {
-    Surface over("MAS(3)", 504, 72, 413, 261, Border::Sunken, kBlack);
+    Surface over(504, 72, 413, 261, Border::Sunken, kBlack);
     over.Set(204, 202, kOrange);
     over.Set(408, 256, kTeal);
     over.SetHeight(400);
@@ -183,7 +183,7 @@ namespace {
 TEST(Blit, OntoItselfReadsTheSourceAsItWasBeforeTheCopy) {
     // Shifting a row one pixel right over itself: every pixel combines with its old left
     // neighbour, not with one the same blit has just written.
-    Surface s("s", 0, 0, 40, 1, Border::None, kBlack);
+    Surface s(0, 0, 40, 1, Border::None, kBlack);
     for (int x = 0; x < 40; ++x) s.Set(x, 0, Rgb(x, 2 * x, 3 * x));
     const Surface before = s;
     BitBlt(s, 1, 0, 39, 1, s, 0, 0, Rop::SrcInvert);
@@ -226,19 +226,19 @@ TEST(Blit, OntoItselfOverlappingEveryWayReadsTheOldPixels) {
         const char* what;
         int x, y, sx, sy;
     } cases[] = {
-        {"down by one", 0, 1, 0, 0},      {"down by three", 2, 3, 2, 0},
-        {"up by one", 0, 0, 0, 1},        {"up by three", 1, 0, 1, 3},
-        {"right by one", 1, 0, 0, 0},     {"right by five", 5, 2, 0, 2},
-        {"left by one", 0, 0, 1, 0},      {"left by five", 0, 1, 5, 1},
-        {"down and right", 2, 1, 0, 0},   {"up and left", 0, 0, 3, 2},
-        {"down and left", 0, 2, 1, 0},    {"up and right", 3, 0, 0, 1},
+        {"down by one", 0, 1, 0, 0},         {"down by three", 2, 3, 2, 0},
+        {"up by one", 0, 0, 0, 1},           {"up by three", 1, 0, 1, 3},
+        {"right by one", 1, 0, 0, 0},        {"right by five", 5, 2, 0, 2},
+        {"left by one", 0, 0, 1, 0},         {"left by five", 0, 1, 5, 1},
+        {"down and right", 2, 1, 0, 0},      {"up and left", 0, 0, 3, 2},
+        {"down and left", 0, 2, 1, 0},       {"up and right", 3, 0, 0, 1},
         {"onto the same place", 0, 0, 0, 0},
     };
     constexpr int kW = 24, kH = 9, kBw = 14, kBh = 6;
     for (const Rop rop : {Rop::SrcCopy, Rop::SrcErase, Rop::SrcInvert}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << RopName(rop) << ", " << c.what);
-            Surface s("s", 0, 0, kW, kH, Border::None, kBlack);
+            Surface s(0, 0, kW, kH, Border::None, kBlack);
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x) s.Set(x, y, Marked(x, y));
             const Surface before = s;
@@ -259,7 +259,7 @@ TEST(Blit, OntoItselfOverlappingEveryWayReadsTheOldPixels) {
 
 // The rows 1 2 3 4 of a column shifted down by one over themselves give 1 1 2 3.
 TEST(Blit, CopyDownOverItselfShiftsRatherThanSmears) {
-    Surface s("s", 0, 0, 3, 4, Border::None, kBlack);
+    Surface s(0, 0, 3, 4, Border::None, kBlack);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 3; ++x) s.Set(x, y, Rgb(y + 1, 0, 0));
     BitBlt(s, 0, 1, 3, 3, s, 0, 0, Rop::SrcCopy);
@@ -283,8 +283,8 @@ TEST(Blit, ReadsOutsideARepeatingSourceMatchTheRepeatPixelByPixel) {
         {"above, as the road at its largest offset", 15, -30, 12, -24, 50, 40},
         {"above and right", 15, -30, 30, -24, 40, 60},
         {"right only", 15, -30, 20, 3, 40, 20},
-        {"above the left edge, where the repeat lands beside the picture", 15, -30, -3, -30,
-         30, 34},
+        {"above the left edge, where the repeat lands beside the picture", 15, -30, -3, -30, 30,
+         34},
         {"far above, several steps back", 15, -30, 40, -100, 20, 110},
         {"left and below", 4, 6, -9, 30, 20, 30},
         {"all round", 5, -7, -6, -10, 60, 70},
@@ -294,11 +294,11 @@ TEST(Blit, ReadsOutsideARepeatingSourceMatchTheRepeatPixelByPixel) {
     for (const Rop rop : {Rop::SrcCopy, Rop::SrcErase, Rop::SrcInvert}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << RopName(rop) << ", " << c.what);
-            Surface src("road", 0, 0, kW, kH, Border::None, kBlack);
+            Surface src(0, 0, kW, kH, Border::None, kBlack);
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x) src.Set(x, y, Marked(x, y));
             src.SetRepeat(c.repeatX, c.repeatY);
-            Surface d("d", 0, 0, c.w + 4, c.h + 4, Border::None, kBlack);
+            Surface d(0, 0, c.w + 4, c.h + 4, Border::None, kBlack);
             for (int y = 0; y < d.DrawHeight(); ++y)
                 for (int x = 0; x < d.DrawWidth(); ++x) d.Set(x, y, Marked(x + 100, y + 3));
             const Surface before = d;
