@@ -36,6 +36,18 @@ void QuietAlsa() {
     // The library stays loaded: SDL opens the same one and the handler must outlive it.
 }
 
+// The soundfont reader under FluidSynth reports a damaged file through GLib's log, as a
+// CRITICAL line of its own; the game's one line says what happened instead.
+void QuietGlibHandler(const char*, int, const char*, void*) {}
+
+void QuietGlib() {
+    using Handler = void (*)(const char*, int, const char*, void*);
+    using SetDefault = Handler (*)(Handler, void*);
+    if (auto set = reinterpret_cast<SetDefault>(dlsym(RTLD_DEFAULT, "g_log_set_default_handler"))) {
+        set(&QuietGlibHandler, nullptr);
+    }
+}
+
 }  // namespace
 
 namespace zv {
@@ -270,6 +282,7 @@ class SdlAudio : public Audio {
     // still sound, and then `why` says so but the result is true.
     bool Start(std::string& why) {
         QuietAlsa();
+        QuietGlib();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = std::string("no sound: ") + SDL_GetError();
             return false;

@@ -301,6 +301,9 @@ TEST_F(SdlAudioTest, NoDeviceGivesSilentAudio) {
 // Without a usable soundfont the music is silent and says why; effects still sound.
 TEST_F(SdlAudioTest, NoSoundfontSilencesOnlyTheMusic) {
     std::ofstream(tmp / "not_a_font.sf2") << "this is not a soundfont";
+    // Looks like one at its head, so the synthesizer's own reader is what finds it broken.
+    std::ofstream(tmp / "broken.sf2", std::ios::binary)
+        << std::string("RIFF\x10\0\0\0sfbkLIST\0\0\0\0", 20);
     for (const fs::path& font : {tmp / "missing.sf2", tmp / "not_a_font.sf2"}) {
         SCOPED_TRACE(font.string());
         setenv("ZORVATH_SOUNDFONT", font.c_str(), 1);
@@ -314,6 +317,16 @@ TEST_F(SdlAudioTest, NoSoundfontSilencesOnlyTheMusic) {
         audio.reset();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the audio system was left open";
     }
+    // That one is found broken while it loads, in the background: one line of ours then.
+    setenv("ZORVATH_SOUNDFONT", (tmp / "broken.sf2").c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    Open();
+    vamo.reset();
+    audio.reset();  // waits for the loading to end
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("CRITICAL"), std::string::npos) << "a library's own line: " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot load the soundfont"), std::string::npos) << said;
 }
 
 }  // namespace
