@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include "platform/signals.h"
+
 namespace zv {
 
 void HeadlessBackend::Wait(std::uint32_t ms) {
@@ -33,6 +35,7 @@ bool HeadlessBackend::JoyRead(int id, JoyReading& out) {
 }
 
 bool HeadlessBackend::PollClose() {
+    if (CloseSignalled()) closeRequested = true;
     if (closeSource && closeSource(now_)) closeRequested = true;
     return closeRequested;
 }

@@ -19,6 +19,7 @@
 #include "platform/headless.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
+#include "platform/signals.h"
 #include "shell/data_dir.h"
 #include "shell/options.h"
 #include "shell/trace.h"
@@ -117,6 +118,7 @@ void ChooseBackend(const Options& o, Stack& st, ManOptions& mo) {
         mo.seed = st.settings.seed;
     }
     if (o.headless) {
+        CloseOnSignals();
         auto hb = std::make_unique<HeadlessBackend>(st.settings.clockStart);
         if (!o.input.empty()) {
             ConnectInput(o.input, *hb, st.settings.clockStart, st.timeline, st.autoplay,

@@ -226,6 +226,26 @@ TEST_F(HeadlessRunTest, RunsThatCouldNeverEndStopWithOneLine) {
     EXPECT_EQ(Zorvath("--headless --games 2 --input " + P("held.txt")).code, 0);
 }
 
+// Ended from outside, a run ends as a closed window does: at its next pump, exit code 0, its
+// trace whole up to its end record.
+TEST_F(HeadlessRunTest, TermAndInterruptEndTheRunAsACloseDoes) {
+    for (const char* sig : {"TERM", "INT"}) {
+        SCOPED_TRACE(sig);
+        std::filesystem::remove_all(dir / "data");
+        const std::string run = std::string(ZORVATH_BINARY) + " --headless --games 100000000" +
+                                " --input random:1 --data-dir " + P("data") + " --trace " +
+                                P("t.jsonl") + " 2>" + P("err.txt");
+        const std::string cmd =
+            "sh -c '" + run + " & p=$!; sleep 0.5; kill -" + sig + " $p; wait $p; exit $?'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(P("err.txt"));
+        const auto lines = Lines(ReadAll(P("t.jsonl")));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(Ev(lines.back()), "end");
+    }
+}
+
 TEST(TimelineTest, BadLineIsShownOnceSafeForATerminalAndCut) {
     const std::string junk = "20 jump\x1b[31m down " + std::string(200, 'x') + "\n";
     try {

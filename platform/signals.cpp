@@ -1,0 +1,25 @@
+#include "platform/signals.h"
+
+#include <csignal>
+
+namespace zv {
+namespace {
+
+volatile std::sig_atomic_t signalled = 0;
+
+extern "C" void OnCloseSignal(int) {
+    signalled = 1;
+}
+
+}  // namespace
+
+void CloseOnSignals() {
+    std::signal(SIGTERM, OnCloseSignal);
+    std::signal(SIGINT, OnCloseSignal);
+}
+
+bool CloseSignalled() {
+    return signalled != 0;
+}
+
+}  // namespace zv

@@ -1,0 +1,12 @@
+// SIGTERM and SIGINT as a close request, so that a run ended from outside ends as a closed
+// window does, at its next pump.
+#pragma once
+
+namespace zv {
+
+// Installs the handlers; the SDL backend has its own, which SDL turns into a quit event.
+void CloseOnSignals();
+// Whether one of them has come.
+bool CloseSignalled();
+
+}  // namespace zv
