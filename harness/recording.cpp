@@ -99,7 +99,6 @@ bool ParseToken(std::string_view text, Player::Token& t) {
         }
         text = text.substr(0, star);
     }
-    t.text = std::string(text);
     if (text.empty()) return false;
     const char c = text[0];
     const std::string_view rest = text.substr(1);
@@ -148,6 +147,22 @@ bool ParseToken(std::string_view text, Player::Token& t) {
         }
         default:
             return false;
+    }
+}
+
+// The token as the file writes it, without its run count.
+std::string TokenText(const Player::Token& t) {
+    switch (t.kind) {
+        case Player::Kind::Key:
+            return KeyToken(t.key, t.keyState);
+        case Player::Kind::JoyCount:
+            return "n" + std::to_string(t.number);
+        case Player::Kind::JoyRead:
+            return JoyToken(t.joyId, t.joyOk, t.joy);
+        case Player::Kind::Seed:
+            return "c" + std::to_string(t.number);
+        default:
+            return "q" + std::to_string(t.number) + "@" + std::to_string(t.ms);
     }
 }
 
@@ -372,7 +387,7 @@ const Player::Token* Player::Take(Kind kind, const std::string& what) {
     if (t.kind != kind) {
         throw std::runtime_error("recording " + rec_.path + " line " + std::to_string(t.line) +
                                  " does not match this game: it has " + Describe(t) + " ('" +
-                                 t.text + "') where the game asks for " + what);
+                                 TokenText(t) + "') where the game asks for " + what);
     }
     pollsSinceRead_ = 0;
     lastReadTick_ = below_.Ticks();
@@ -394,7 +409,7 @@ std::int16_t Player::AsyncKeyState(Key key) {
     if (t->key != key) {
         throw std::runtime_error("recording " + rec_.path + " line " + std::to_string(t->line) +
                                  " does not match this game: it has " + Describe(*t) + " ('" +
-                                 t->text + "') where the game reads " + KeyName(key));
+                                 TokenText(*t) + "') where the game reads " + KeyName(key));
     }
     return t->keyState;
 }

@@ -9,6 +9,7 @@
 // and its line number.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -71,19 +72,19 @@ class Recorder : public ForwardingBackend {
 
 // A recording read and checked whole, ready to be played.
 struct Recording {
-    enum class Kind { Key, JoyCount, JoyRead, Seed, Close };
+    enum class Kind : std::uint8_t { Key, JoyCount, JoyRead, Seed, Close };
+    // Small, as a long recording holds millions; its text is made again when needed.
     struct Token {
-        Kind kind = Kind::Key;
-        Key key = Key::Left;
-        std::int16_t keyState = 0;
-        int joyId = 0;
-        bool joyOk = false;
-        JoyReading joy;
         std::uint64_t number = 0;  // the count, the seed, or the polls before the close
-        std::uint32_t ms = 0;      // the time from the last read to the close
-        std::uint64_t repeat = 1;
+        JoyReading joy;
+        std::uint32_t ms = 0;  // the time from the last read to the close
+        std::uint32_t repeat = 1;
         int line = 0;
-        std::string text;
+        int joyId = 0;
+        std::int16_t keyState = 0;
+        Kind kind = Kind::Key;
+        bool joyOk = false;
+        Key key = Key::Left;
     };
 
     // Throws std::runtime_error naming the line at fault.
@@ -92,7 +93,7 @@ struct Recording {
     std::string path;
     int version = kRecordingVersion;
     RecordingSettings settings;
-    std::vector<Token> tokens;
+    std::deque<Token> tokens;  // grows without copying, so reading costs little more than it keeps
 };
 
 class Player : public ForwardingBackend {
