@@ -119,11 +119,13 @@ class Keyboard:
         self.x.XCloseDisplay(self.d)
 
 
-def run_once(program, display, audio, workdir):
+def run_once(program, display, audio, workdir, music):
     trace = os.path.join(workdir, "trace.jsonl")
     data = os.path.join(workdir, "data")
     os.makedirs(data)
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER=audio)
+    if not music:
+        env["ZORVATH_SOUNDFONT"] = os.path.join(workdir, "none.sf2")
     keys = Keyboard(display)
     began = time.monotonic()
     game = subprocess.Popen([program, "--scale", "1", "--seed", "1", "--games", "1", "--trace", trace,
@@ -183,6 +185,8 @@ def main():
     ap.add_argument("programs", nargs="+")
     ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the runs")
     ap.add_argument("--runs", type=int, default=1)
+    ap.add_argument("--no-music", action="store_true",
+                    help="name a soundfont that is not there, to see what the music costs")
     args = ap.parse_args()
     median, p99 = sleep_overshoot_us()
     print(f"sleep overshoot of a 1 ms sleep: median {median:.0f} us, 99th percentile {p99:.0f} us")
@@ -192,7 +196,8 @@ def main():
         for _ in range(args.runs):
             for p in args.programs:
                 with tempfile.TemporaryDirectory() as work:
-                    results[p].append(run_once(os.path.abspath(p), display, args.audio, work))
+                    results[p].append(run_once(os.path.abspath(p), display, args.audio, work,
+                                                   not args.no_music))
     finally:
         xvfb.terminate()
         xvfb.wait()

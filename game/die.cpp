@@ -40,7 +40,7 @@ void Die(Man& m) {
         const bool space = m.Held(Key::Space);
         if (m.joy.JoyBtn != 0 || space) break;
         // Sleeps until an event; a headless run's keys may change every millisecond.
-        m.loop.PumpAndSleep(std::nullopt, 1);
+        m.loop.PumpAndSleep(1);
     }
     m.vamo.WaitMs(kPauseMs);
     v.GameState = kBackAtTitle;

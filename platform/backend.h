@@ -34,6 +34,9 @@ class Backend {
         std::optional<std::uint32_t> look;
         bool onEvent = false;  // an event of the window system ends it
         bool onMusic = false;  // so does the music's restart falling due
+        // How much after `at` the caller does not mind waking, where that saves wake-ups
+        // (a timer's tick); a headless run still wakes at `at` exactly.
+        std::uint32_t slackMs = 0;
     };
     static std::optional<std::uint32_t> Earliest(std::optional<std::uint32_t> a,
                                                  std::optional<std::uint32_t> b) {

@@ -1,6 +1,11 @@
 #include "platform/event_loop.h"
 
 namespace zv {
+namespace {
+
+constexpr std::uint32_t kTimerSlackMs = 15;
+
+}  // namespace
 
 Timer& EventLoop::AddTimer(std::function<void()> onTick, std::uint32_t interval) {
     timers_.emplace_back(std::move(onTick));
@@ -36,11 +41,10 @@ bool EventLoop::DeliverDueTimer() {
     return false;
 }
 
-void EventLoop::PumpAndSleep(std::optional<std::uint32_t> at, std::uint32_t lookMs) {
+void EventLoop::PumpAndSleep(std::uint32_t lookMs) {
     Pump();
     const std::uint32_t now = backend_.Ticks();
     Backend::WakeUp wake;
-    wake.at = at;
     wake.look = now + lookMs;
     wake.onEvent = true;
     for (const Timer& t : timers_) {
@@ -50,13 +54,16 @@ void EventLoop::PumpAndSleep(std::optional<std::uint32_t> at, std::uint32_t look
         const std::uint32_t due = since >= t.interval_ ? now + 1 : t.last_ + t.interval_;
         wake.at = Backend::Earliest(wake.at, due);
     }
+    // Timers tick no finer than a desktop system's clock interrupt; an event still wakes
+    // the loop at once, so a key press is answered without that delay.
+    wake.slackMs = kTimerSlackMs;
     backend_.Sleep(wake);
 }
 
 void EventLoop::Run() {
     for (;;) {
         // With no timer running, a headless run still looks at its input now and then.
-        PumpAndSleep(std::nullopt, 10);
+        PumpAndSleep(10);
     }
 }
 

@@ -46,10 +46,10 @@ class EventLoop {
     // one is already running.
     void Pump();
     // The wait of the loops that pump (the title's timers, the game-over screen): delivers
-    // what is pending, then sleeps until the earliest of `at`, the next timer's tick and an
-    // event of the window system. Where input is a function of the clock, it looks again
-    // `lookMs` after the pump at the latest.
-    void PumpAndSleep(std::optional<std::uint32_t> at, std::uint32_t lookMs);
+    // what is pending, then sleeps until the next timer's tick or an event of the window
+    // system. Where input is a function of the clock, it looks again `lookMs` after the
+    // pump at the latest.
+    void PumpAndSleep(std::uint32_t lookMs);
     // The wait between frames, which pumps nothing: until `due` or the music's restart,
     // whichever comes first.
     void SleepUntilFrame(std::uint32_t due) {

@@ -180,7 +180,7 @@ class SdlBackend : public Backend {
             SDL_WaitEvent(nullptr);
             return;
         }
-        clock_.SleepUntil(*wake.at, false,
+        clock_.SleepUntil(*wake.at + wake.slackMs, false,
                           [](int ms) { return SDL_WaitEventTimeout(nullptr, ms) == 1; });
     }
 

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Start-up of the game beside a bare SDL window, in one run under Xvfb: the time from
+launching each program to its first picture presented (the game's title, the bare
+program's blue window), over several runs taken in turn.
+
+    bench/startup.py BUILD/zorvath [--runs 15] [--audio dummy]
+
+The bare program is built here from bench/bare_window.c with the system's C compiler.
+Figures are printed, never judged.
+"""
+import argparse
+import os
+import shlex
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def build_bare(workdir):
+    out = os.path.join(workdir, "bare_window")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], check=True,
+                           capture_output=True, text=True).stdout
+    subprocess.run(["cc", "-O2", "-o", out, os.path.join(HERE, "bare_window.c")] +
+                   shlex.split(flags), check=True)
+    return out
+
+
+def start_xvfb():
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24"],
+                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(r, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(r)
+    return xvfb, ":" + number.decode().strip()
+
+
+def time_to_picture(argv, env, marker):
+    """Milliseconds from launch to the line that says the first picture is presented."""
+    began = time.perf_counter()
+    p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         text=True)
+    ms = float("nan")
+    for line in p.stderr:
+        if marker in line:
+            ms = (time.perf_counter() - began) * 1000
+            break
+    p.terminate()
+    p.wait()
+    return ms
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("game")
+    ap.add_argument("--runs", type=int, default=15)
+    ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the game")
+    args = ap.parse_args()
+    with tempfile.TemporaryDirectory() as work:
+        bare = build_bare(work)
+        xvfb, display = start_xvfb()
+        try:
+            env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
+                       SDL_AUDIODRIVER=args.audio)
+            game_ms, bare_ms = [], []
+            data = os.path.join(work, "data")
+            os.makedirs(data)
+            game = [os.path.abspath(args.game), "--scale", "1", "--startup-time", "--data-dir",
+                    data]
+            time_to_picture(game, env, "title on screen")  # warm the file cache
+            time_to_picture([bare], env, "drawn")
+            for _ in range(args.runs):
+                game_ms.append(time_to_picture(game, env, "title on screen"))
+                bare_ms.append(time_to_picture([bare], env, "drawn"))
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+    ratios = sorted(g / b for g, b in zip(game_ms, bare_ms))
+    print(f"launch to first picture, {args.runs} runs in turn (min / median / max, ms):")
+    print(f"  game        {min(game_ms):7.1f} {statistics.median(game_ms):7.1f} {max(game_ms):7.1f}")
+    print(f"  bare window {min(bare_ms):7.1f} {statistics.median(bare_ms):7.1f} {max(bare_ms):7.1f}")
+    print(f"  game / bare, run by run: {ratios[0]:.2f} {statistics.median(ratios):.2f} "
+          f"{ratios[-1]:.2f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
