@@ -1,10 +1,12 @@
 #include "harness/recording.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "base/parse_number.h"
 #include "base/printable.h"
@@ -43,6 +45,9 @@ namespace {
 // Runs longer than this are beyond any game's reach: a day of polls every millisecond.
 constexpr std::uint64_t kLongestRun = std::uint64_t{1} << 31;
 constexpr std::uint64_t kMostReads = std::uint64_t{1} << 40;
+// Reads that repeat in turn, as a joystick read and a key read do on a still screen, are
+// written once as a group with a count: "(j32767,0+s)*3600000".
+constexpr size_t kLongestGroup = 8;
 
 char KeyLetter(Key key) {
     switch (key) {
@@ -198,6 +203,7 @@ Recorder::~Recorder() {
     // refuses it as truncated rather than guessing how it went on.
     if (finished_) return;
     FlushToken();
+    FlushUnits();
     if (!line_.empty()) WriteLine(line_);
 }
 
@@ -205,6 +211,7 @@ void Recorder::Finish() {
     if (finished_) return;
     if (!closeLogged_) Add(CloseToken());
     FlushToken();
+    FlushUnits();
     if (!line_.empty()) WriteLine(line_);
     line_.clear();
     WriteLine("end " + std::to_string(reads_));
@@ -222,17 +229,77 @@ void Recorder::FlushToken() {
     if (pendingCount_ == 0) return;
     std::string t = pending_;
     if (pendingCount_ > 1) t += "*" + std::to_string(pendingCount_);
-    if (!line_.empty() && line_.size() + 1 + t.size() > kLineWidth) {
+    pendingCount_ = 0;
+    Unit(std::move(t));
+}
+
+void Recorder::Place(const std::string& word) {
+    if (!line_.empty() && line_.size() + 1 + word.size() > kLineWidth) {
         WriteLine(line_);
         line_.clear();
     }
     if (!line_.empty()) line_ += ' ';
-    line_ += t;
-    pendingCount_ = 0;
+    line_ += word;
+}
+
+void Recorder::Unit(std::string unit) {
+    if (unit[0] == 'q') {  // the close stands alone
+        FlushUnits();
+        Place(unit);
+        return;
+    }
+    if (groupReps_ > 0) {
+        if (unit == group_[groupMatched_]) {
+            if (++groupMatched_ == group_.size()) {
+                groupMatched_ = 0;
+                if (++groupReps_ == kLongestRun) FlushUnits();
+            }
+            return;
+        }
+        // The group ends here; what matched of its next turn is looked at afresh.
+        std::vector<std::string> partial(
+            group_.begin(), group_.begin() + static_cast<std::ptrdiff_t>(groupMatched_));
+        groupMatched_ = 0;
+        FlushUnits();
+        for (std::string& p : partial) Unit(std::move(p));
+        Unit(std::move(unit));
+        return;
+    }
+    window_.push_back(std::move(unit));
+    for (size_t k = 2; k <= kLongestGroup && 2 * k <= window_.size(); ++k) {
+        const auto last = window_.end() - static_cast<std::ptrdiff_t>(k);
+        if (!std::equal(last, window_.end(), last - static_cast<std::ptrdiff_t>(k))) continue;
+        while (window_.size() > 2 * k) {
+            Place(window_.front());
+            window_.pop_front();
+        }
+        group_.assign(last, window_.end());
+        groupReps_ = 2;
+        window_.clear();
+        return;
+    }
+    while (window_.size() > 2 * kLongestGroup) {
+        Place(window_.front());
+        window_.pop_front();
+    }
+}
+
+void Recorder::FlushUnits() {
+    if (groupReps_ > 0) {
+        std::string word = "(";
+        for (size_t i = 0; i < group_.size(); ++i) word += (i ? "+" : "") + group_[i];
+        Place(word + ")*" + std::to_string(groupReps_));
+        for (size_t i = 0; i < groupMatched_; ++i) Place(group_[i]);
+        group_.clear();
+        groupReps_ = 0;
+        groupMatched_ = 0;
+    }
+    for (const std::string& w : window_) Place(w);
+    window_.clear();
 }
 
 void Recorder::Add(std::string token) {
-    if (pendingCount_ > 0 && token == pending_) {
+    if (pendingCount_ > 0 && token == pending_ && pendingCount_ < kLongestRun) {
         ++pendingCount_;
         return;
     }
@@ -289,6 +356,49 @@ bool Recorder::PollClose() {
 }
 
 // ---- Player ----
+
+namespace {
+
+// "(A+B+...)*N": the tokens go in after a Group token that counts them.
+template <typename Fail>
+void ReadGroup(const std::string& word, int lineNo, Recording& r, std::uint64_t& reads,
+               const Fail& fail) {
+    const size_t close = word.rfind(")*");
+    Recording::Token group;
+    group.kind = Recording::Kind::Group;
+    group.line = lineNo;
+    if (close == std::string::npos ||
+        !Number(std::string_view(word).substr(close + 2), group.repeat) || group.repeat < 2 ||
+        group.repeat > kLongestRun) {
+        fail(lineNo, "cannot read '" + Printable(word, 40) + "'");
+    }
+    std::vector<Recording::Token> inside;
+    std::uint64_t each = 0;
+    std::string_view rest = std::string_view(word).substr(1, close - 1);
+    for (;;) {
+        const size_t plus = rest.find('+');
+        Recording::Token t;
+        t.line = lineNo;
+        if (!ParseToken(rest.substr(0, plus), t) || t.kind == Recording::Kind::Close) {
+            fail(lineNo, "cannot read '" + Printable(word, 40) + "'");
+        }
+        each += t.repeat;
+        inside.push_back(t);
+        if (plus == std::string_view::npos) break;
+        rest = rest.substr(plus + 1);
+    }
+    if (inside.size() < 2 || inside.size() > kLongestGroup) {
+        fail(lineNo, "cannot read '" + Printable(word, 40) + "'");
+    }
+    if (each > kMostReads / group.repeat) fail(lineNo, "more reads than any run makes");
+    reads += each * group.repeat;
+    if (reads > kMostReads) fail(lineNo, "more reads than any run makes");
+    group.number = inside.size();
+    r.tokens.push_back(group);
+    r.tokens.insert(r.tokens.end(), inside.begin(), inside.end());
+}
+
+}  // namespace
 
 Recording Recording::Read(const std::string& path) {
     Recording r;
@@ -363,6 +473,15 @@ Recording Recording::Read(const std::string& path) {
             continue;
         }
         while (words >> word) {
+            if (word[0] == '(') {
+                if (r.version < 3) {
+                    fail(1, "the version says " + std::to_string(r.version) + ", but line " +
+                                std::to_string(lineNo) +
+                                " holds a group of reads, which only version 3 writes");
+                }
+                ReadGroup(word, lineNo, r, reads, fail);
+                continue;
+            }
             Token t;
             t.line = lineNo;
             if (!ParseToken(word, t)) fail(lineNo, "cannot read '" + Printable(word, 40) + "'");
@@ -377,7 +496,16 @@ Recording Recording::Read(const std::string& path) {
     return r;
 }
 
+void Player::Settle() {
+    if (next_ < rec_.tokens.size() && rec_.tokens[next_].kind == Kind::Group) {
+        groupAt_ = next_;
+        groupLeft_ = rec_.tokens[next_].repeat;
+        ++next_;
+    }
+}
+
 const Player::Token* Player::Take(Kind kind, const std::string& what) {
+    Settle();
     if (closing_ || next_ >= rec_.tokens.size() || rec_.tokens[next_].kind == Kind::Close) {
         // The recorded run had ended here; the replay ends as it did.
         closing_ = true;
@@ -394,6 +522,11 @@ const Player::Token* Player::Take(Kind kind, const std::string& what) {
     if (++takenOfNext_ == t.repeat) {
         ++next_;
         takenOfNext_ = 0;
+        // The end of a group's turn: play it again while turns are left.
+        if (groupLeft_ > 0 && next_ == groupAt_ + 1 + rec_.tokens[groupAt_].number &&
+            --groupLeft_ > 0) {
+            next_ = groupAt_ + 1;
+        }
     }
     return &t;
 }

@@ -22,7 +22,7 @@ namespace zv {
 
 // Version 2: a failed joystick read is what the game reads as a stick at rest. Version 1
 // files still play, as the game that wrote them took such a read (see Player::JoyRead).
-constexpr int kRecordingVersion = 2;
+constexpr int kRecordingVersion = 3;
 
 // A line of the file as written: its text, " ;" and the checksum of its number and text.
 std::string RecordingLine(int lineNo, const std::string& content);
@@ -53,6 +53,9 @@ class Recorder : public ForwardingBackend {
     void Read(std::string token);  // a read the game made
     void Add(std::string token);   // a token as it goes into the file
     void FlushToken();
+    void Unit(std::string unit);  // a token with its run count, into the group finder
+    void FlushUnits();            // everything the group finder holds, into the line
+    void Place(const std::string& word);
     std::string CloseToken();
     void WriteLine(const std::string& content);
 
@@ -62,6 +65,11 @@ class Recorder : public ForwardingBackend {
     std::string line_;
     std::string pending_;
     std::uint64_t pendingCount_ = 0;
+    // Units seen but not yet placed, and a group of them that is repeating.
+    std::deque<std::string> window_;
+    std::vector<std::string> group_;
+    std::uint64_t groupReps_ = 0;
+    size_t groupMatched_ = 0;
     std::uint64_t reads_ = 0;
     std::uint64_t pollsSinceRead_ = 0;
     std::uint32_t lastReadTick_ = 0;
@@ -72,7 +80,8 @@ class Recorder : public ForwardingBackend {
 
 // A recording read and checked whole, ready to be played.
 struct Recording {
-    enum class Kind : std::uint8_t { Key, JoyCount, JoyRead, Seed, Close };
+    // A Group token is followed by `number` tokens that play `repeat` times in turn.
+    enum class Kind : std::uint8_t { Key, JoyCount, JoyRead, Seed, Close, Group };
     // Small, as a long recording holds millions; its text is made again when needed.
     struct Token {
         std::uint64_t number = 0;  // the count, the seed, or the polls before the close
@@ -119,9 +128,13 @@ class Player : public ForwardingBackend {
    private:
     // The next token, which must be of `kind`; null once the recording is used up.
     const Token* Take(Kind kind, const std::string& what);
+    // Steps into a group that starts at the next token.
+    void Settle();
 
     Recording rec_;
     size_t next_ = 0;
+    size_t groupAt_ = 0;  // the Group token being played, when groupLeft_ > 0
+    std::uint64_t groupLeft_ = 0;
     std::uint64_t takenOfNext_ = 0;
     std::uint64_t pollsSinceRead_ = 0;
     std::uint32_t lastReadTick_ = 0;

@@ -155,6 +155,18 @@ TEST_F(RecordingTest, NumbersOnlyInTheRecordersFormAndWithinReach) {
          "2",
          {"seed 1 clock-start 0", manyLongRuns, "end 1"},
          "line 3: more reads than any run makes"},
+        {"group of one", "3", {"seed 1 clock-start 0", "(s)*3", "end 3"}, "line 3: cannot read"},
+        {"group played once", "3", {"seed 1 clock-start 0", "(s+l)*1", "end 2"},
+         "line 3: cannot read"},
+        {"close inside a group", "3", {"seed 1 clock-start 0", "(s+q1@2)*2", "end 2"},
+         "line 3: cannot read"},
+        {"group left open", "3", {"seed 1 clock-start 0", "(s+l*2", "end 3"},
+         "line 3: cannot read"},
+        {"group in a version 2 file", "2", {"seed 1 clock-start 0", "(s+l)*2", "end 4"},
+         "line 1: the version says 2, but line 3 holds a group"},
+        {"group beyond reach", "3",
+         {"seed 1 clock-start 0", "(s*2147483648+l*2147483648)*2147483648", "end 1"},
+         "line 3: more reads than any run makes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,7 +325,8 @@ TEST_F(RecordingTest, DamagedOrForeignFilesAreRefusedWithTheirFault) {
     ASSERT_GE(lines.size(), 4u);
     const std::string withoutEnd = good.substr(0, good.size() - lines.back().size() - 1);
     std::string newerVersion = good;
-    newerVersion.replace(0, lines[0].size(), "zorvath-recording 3");
+    newerVersion.replace(0, lines[0].size(),
+                         "zorvath-recording " + std::to_string(kRecordingVersion + 1));
     std::string versionZero = good;
     versionZero.replace(0, lines[0].size(), "zorvath-recording 0");
     struct Case {
@@ -323,8 +336,11 @@ TEST_F(RecordingTest, DamagedOrForeignFilesAreRefusedWithTheirFault) {
     };
     const Case cases[] = {
         {"newer version", newerVersion,
-         "line 1: format version 3; this program plays versions 1 to 2 only"},
-        {"version 0", versionZero, "line 1: format version 0; this program plays versions 1 to 2"},
+         "line 1: format version " + std::to_string(kRecordingVersion + 1) +
+             "; this program plays versions 1 to " + std::to_string(kRecordingVersion) + " only"},
+        {"version 0", versionZero,
+         "line 1: format version 0; this program plays versions 1 to " +
+             std::to_string(kRecordingVersion)},
         {"not a recording", "P6\n409 253\n", "line 1: this is not a Zorvath recording"},
         {"empty", "", "is empty"},
         {"cut inside a line", good.substr(0, good.size() / 2),
@@ -347,7 +363,7 @@ TEST_F(RecordingTest, DamagedOrForeignFilesAreRefusedWithTheirFault) {
 
 // Version 1 was written by a game that took a failed joystick read as the stick at X 0 with
 // no button, except in the probe, where only the status counts. Its failed reads play back
-// so; a version 2 file's failed reads stay failed.
+// so; a later version's failed reads stay failed.
 TEST_F(RecordingTest, FailedReadsOfVersionOneAfterTheProbeReadAsTheStickAtXZero) {
     struct Case {
         const char* what;
@@ -376,8 +392,9 @@ TEST_F(RecordingTest, FailedReadsOfVersionOneAfterTheProbeReadAsTheStickAtXZero)
             rec.Finish();
         }
         const std::string v2 = ReadAll(path);
-        ASSERT_EQ(v2.rfind("zorvath-recording 2\n", 0), 0u) << v2;
-        for (int version : {1, 2}) {
+        ASSERT_EQ(v2.rfind("zorvath-recording " + std::to_string(kRecordingVersion) + "\n", 0), 0u)
+            << v2;
+        for (int version : {1, 2, 3}) {
             SCOPED_TRACE("version " + std::to_string(version));
             Write("zorvath-recording " + std::to_string(version) + v2.substr(v2.find('\n')));
             HeadlessBackend below;
@@ -466,8 +483,18 @@ int AsVersionOneWithTheStickUnplugged(std::string& text) {
     std::string out = "zorvath-recording 1\n";
     int replaced = 0;
     const auto lines = Lines(text);
+    static const std::regex group(R"(\(([^)]*)\)\*(\d+))");
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string content = lines[i].substr(0, lines[i].rfind(" ;"));
+        // Version 1 had no groups: each is written out turn by turn.
+        std::smatch m;
+        while (std::regex_search(content, m, group)) {
+            std::string turn = m[1].str(), turns;
+            std::replace(turn.begin(), turn.end(), '+', ' ');
+            for (int n = std::stoi(m[2].str()); n > 0; --n)
+                turns += (turns.empty() ? "" : " ") + turn;
+            content = m.prefix().str() + turns + m.suffix().str();
+        }
         replaced += static_cast<int>(std::distance(
             std::sregex_iterator(content.begin(), content.end(), atZero), std::sregex_iterator()));
         content = std::regex_replace(content, atZero, "$1j-$2");
@@ -475,6 +502,22 @@ int AsVersionOneWithTheStickUnplugged(std::string& text) {
     }
     text = out;
     return replaced;
+}
+
+// A still screen with a joystick reads the stick and Space in turn every millisecond: an hour
+// of that is written as one group with a count, and still replays the same game.
+TEST_F(RecordedRunTest, AnIdleHourWithAJoystickTakesAFewBytes) {
+    std::ofstream(P("idle.txt")) << "0 joy 32767 0\n3600000 space down\n3600200 space up\n"
+                                    "3700000 space down\n";
+    Outcome rec =
+        Zorvath("--headless --seed 3 --games 1 --idle-limit 4000000 --input " + P("idle.txt") +
+                " --record " + P("run.rec") + " --trace " + P("rec.jsonl"));
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    EXPECT_LT(std::filesystem::file_size(P("run.rec")), 2048u) << ReadAll(P("run.rec"));
+    std::filesystem::remove_all(dir / "data");
+    Outcome play = Zorvath("--headless --replay " + P("run.rec") + " --trace " + P("play.jsonl"));
+    ASSERT_EQ(play.code, 0) << play.err;
+    EXPECT_TRUE(ReadAll(P("rec.jsonl")) == ReadAll(P("play.jsonl")));
 }
 
 TEST_F(RecordedRunTest, AVersionOneRecordingOfAnUnpluggedStickReplaysTheGameItRecorded) {
