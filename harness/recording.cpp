@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -10,7 +11,6 @@
 
 #include "base/parse_number.h"
 #include "base/printable.h"
-#include "base/whole_file.h"
 
 namespace zv {
 namespace {
@@ -48,6 +48,8 @@ constexpr std::uint64_t kMostReads = std::uint64_t{1} << 40;
 // Reads that repeat in turn, as a joystick read and a key read do on a still screen, are
 // written once as a group with a count: "(j32767,0+s)*3600000".
 constexpr size_t kLongestGroup = 8;
+// The recorder writes lines of some 72 characters; one far longer is not a recording's.
+constexpr size_t kLongestLine = 4096;
 
 char KeyLetter(Key key) {
     switch (key) {
@@ -361,8 +363,8 @@ namespace {
 
 // "(A+B+...)*N": the tokens go in after a Group token that counts them.
 template <typename Fail>
-void ReadGroup(const std::string& word, int lineNo, Recording& r, std::uint64_t& reads,
-               const Fail& fail) {
+void ReadGroup(const std::string& word, int lineNo, std::vector<Recording::Token>& out,
+               std::uint64_t& reads, const Fail& fail) {
     const size_t close = word.rfind(")*");
     Recording::Token group;
     group.kind = Recording::Kind::Group;
@@ -394,124 +396,167 @@ void ReadGroup(const std::string& word, int lineNo, Recording& r, std::uint64_t&
     reads += each * group.repeat;
     if (reads > kMostReads) fail(lineNo, "more reads than any run makes");
     group.number = inside.size();
-    r.tokens.push_back(group);
-    r.tokens.insert(r.tokens.end(), inside.begin(), inside.end());
+    out.push_back(group);
+    out.insert(out.end(), inside.begin(), inside.end());
 }
 
 }  // namespace
 
-Recording Recording::Read(const std::string& path) {
-    Recording r;
-    r.path = path;
-    std::string unreadable;
-    const std::optional<std::string> read = ReadWholeFile(path, &unreadable);
-    if (!read) throw std::runtime_error("cannot read the recording " + path + ": " + unreadable);
-    const std::string& text = *read;
+RecordingReader::RecordingReader(const std::string& path) : path_(path) {
+    // A pipe or a device could block, or never end.
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st)) {
+        throw std::runtime_error("cannot read the recording " + path + ": no such file");
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+        throw std::runtime_error("cannot read the recording " + path +
+                                 ": it is not a regular file");
+    }
+    in_.open(path, std::ios::binary);
+    if (!in_) throw std::runtime_error("cannot read the recording " + path);
+    std::string line;
+    if (!NextLine(line)) throw std::runtime_error("recording " + path + " is empty");
+    const std::string magic = std::string(kMagic) + " ";
+    if (line.substr(0, magic.size()) != magic) Fail("this is not a Zorvath recording");
+    if (!Number(std::string_view(line).substr(magic.size()), version_)) Fail("unreadable version");
+    if (version_ < 1 || version_ > kRecordingVersion) {
+        Fail("format version " + std::to_string(version_) + "; this program plays " +
+             "versions 1 to " + std::to_string(kRecordingVersion) + " only");
+    }
+    if (!NextLine(line)) Fail("the file is truncated after the version line");
+    // Exactly "seed S clock-start C", as the recorder writes it.
+    const std::string_view content = Content(line);
+    const std::string_view prefix = "seed ";
+    const size_t clockAt = content.find(" clock-start ");
+    if (content.substr(0, prefix.size()) != prefix || clockAt == std::string_view::npos) {
+        Fail("unreadable run settings");
+    }
+    const std::string_view seed = content.substr(prefix.size(), clockAt - prefix.size());
+    if (!Number(content.substr(clockAt + 13), settings_.clockStart)) Fail("unreadable clock start");
+    if (seed != "clock") {
+        std::uint64_t n = 0;
+        if (!Number(seed, n)) Fail("unreadable seed");
+        settings_.seed = n;
+    }
+}
 
-    auto fail = [&](int lineNo, const std::string& why) -> void {
-        throw std::runtime_error("recording " + path + " line " + std::to_string(lineNo) + ": " +
-                                 why);
-    };
-    size_t pos = 0;
-    int lineNo = 0;
-    bool ended = false;
-    std::uint64_t reads = 0;
-    while (pos < text.size()) {
-        ++lineNo;
-        const size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) fail(lineNo, "the file is truncated in this line");
-        const std::string_view line(text.data() + pos, nl - pos);
-        pos = nl + 1;
-        if (!line.empty() && line.back() == '\r') {
-            fail(lineNo, "the line ends in CR LF; a recording's lines end in LF alone");
-        }
-        if (lineNo == 1) {
-            const std::string magic = std::string(kMagic) + " ";
-            if (line.substr(0, magic.size()) != magic) fail(1, "this is not a Zorvath recording");
-            if (!Number(line.substr(magic.size()), r.version)) fail(1, "unreadable version");
-            if (r.version < 1 || r.version > kRecordingVersion) {
-                fail(1, "format version " + std::to_string(r.version) + "; this program plays " +
-                            "versions 1 to " + std::to_string(kRecordingVersion) + " only");
+void RecordingReader::Fail(const std::string& why, int lineNo) const {
+    throw std::runtime_error("recording " + path_ + " line " +
+                             std::to_string(lineNo != 0 ? lineNo : lineNo_) + ": " + why);
+}
+
+bool RecordingReader::NextLine(std::string& line) {
+    if (!std::getline(in_, line)) {
+        if (in_.bad()) Fail("it could not be read");
+        return false;
+    }
+    ++lineNo_;
+    if (in_.eof()) Fail("the file is truncated in this line");
+    if (line.size() > kLongestLine) Fail("the line is longer than any recording writes");
+    if (!line.empty() && line.back() == '\r') {
+        Fail("the line ends in CR LF; a recording's lines end in LF alone");
+    }
+    return true;
+}
+
+std::string_view RecordingReader::Content(const std::string& line) const {
+    // The sum is compared as text, so that even a change of case in it counts.
+    const size_t semi = line.rfind(" ;");
+    const std::string_view content =
+        semi == std::string::npos ? std::string_view(line) : std::string_view(line).substr(0, semi);
+    if (semi == std::string::npos || RecordingLine(lineNo_, std::string(content)) != line) {
+        Fail("the line is damaged (its checksum does not match)");
+    }
+    return content;
+}
+
+bool RecordingReader::Next(std::vector<Recording::Token>& out) {
+    out.clear();
+    if (ended_) return false;
+    std::string line;
+    for (;;) {
+        if (!NextLine(line)) Fail("the file is truncated after this line (it has no end line)");
+        const std::string_view content = Content(line);
+        if (content.substr(0, 4) == "end ") {
+            std::uint64_t n = 0;
+            if (!Number(content.substr(4), n)) Fail("unreadable end line");
+            if (n != reads_) {
+                Fail("the end line counts " + std::to_string(n) + " reads, the file holds " +
+                     std::to_string(reads_));
             }
-            continue;
-        }
-        if (ended) fail(lineNo, "text after the end line");
-        // The sum is compared as text, so that even a change of case in it counts.
-        const size_t semi = line.rfind(" ;");
-        const std::string_view content =
-            semi == std::string_view::npos ? line : line.substr(0, semi);
-        if (semi == std::string_view::npos || RecordingLine(lineNo, std::string(content)) != line) {
-            fail(lineNo, "the line is damaged (its checksum does not match)");
+            ended_ = true;
+            if (NextLine(line)) Fail("text after the end line");
+            return false;
         }
         std::istringstream words{std::string(content)};
         std::string word;
-        if (lineNo == 2) {
-            // Exactly "seed S clock-start C", as the recorder writes it.
-            const std::string_view prefix = "seed ";
-            const size_t clockAt = content.find(" clock-start ");
-            if (content.substr(0, prefix.size()) != prefix || clockAt == std::string_view::npos) {
-                fail(2, "unreadable run settings");
-            }
-            const std::string_view seed = content.substr(prefix.size(), clockAt - prefix.size());
-            const std::string_view clock = content.substr(clockAt + 13);
-            if (!Number(clock, r.settings.clockStart)) fail(2, "unreadable clock start");
-            if (seed != "clock") {
-                std::uint64_t s = 0;
-                if (!Number(seed, s)) fail(2, "unreadable seed");
-                r.settings.seed = s;
-            }
-            continue;
-        }
-        if (content.substr(0, 4) == "end ") {
-            std::uint64_t n = 0;
-            if (!Number(content.substr(4), n)) fail(lineNo, "unreadable end line");
-            if (n != reads) {
-                fail(lineNo, "the end line counts " + std::to_string(n) +
-                                 " reads, the file holds " + std::to_string(reads));
-            }
-            ended = true;
-            continue;
-        }
+        const auto fail = [this](int lineNo, const std::string& why) { Fail(why, lineNo); };
         while (words >> word) {
             if (word[0] == '(') {
-                if (r.version < 3) {
-                    fail(1, "the version says " + std::to_string(r.version) + ", but line " +
-                                std::to_string(lineNo) +
-                                " holds a group of reads, which only version 3 writes");
+                if (version_ < 3) {
+                    Fail("the version says " + std::to_string(version_) + ", but line " +
+                             std::to_string(lineNo_) +
+                             " holds a group of reads, which only version 3 writes",
+                         1);
                 }
-                ReadGroup(word, lineNo, r, reads, fail);
+                ReadGroup(word, lineNo_, out, reads_, fail);
                 continue;
             }
-            Token t;
-            t.line = lineNo;
-            if (!ParseToken(word, t)) fail(lineNo, "cannot read '" + Printable(word, 40) + "'");
-            if (t.kind != Kind::Close) reads += t.repeat;
-            if (reads > kMostReads) fail(lineNo, "more reads than any run makes");
-            r.tokens.push_back(std::move(t));
+            Recording::Token t;
+            t.line = lineNo_;
+            if (!ParseToken(word, t)) Fail("cannot read '" + Printable(word, 40) + "'");
+            if (t.kind != Recording::Kind::Close) reads_ += t.repeat;
+            if (reads_ > kMostReads) Fail("more reads than any run makes");
+            out.push_back(t);
         }
+        if (!out.empty()) return true;
     }
-    if (lineNo == 0) throw std::runtime_error("recording " + path + " is empty");
-    if (lineNo == 1) fail(1, "the file is truncated after the version line");
-    if (!ended) fail(lineNo, "the file is truncated after this line (it has no end line)");
+}
+
+Recording Recording::Read(const std::string& path) {
+    // The whole file is checked line by line, keeping nothing but its settings; the player
+    // reads it again as it plays.
+    RecordingReader reader(path);
+    std::vector<Token> line;
+    while (reader.Next(line)) {
+    }
+    Recording r;
+    r.path = path;
+    r.version = reader.Version();
+    r.settings = reader.Settings();
     return r;
 }
 
+Player::Player(Backend& below, Recording recording)
+    : ForwardingBackend(below),
+      rec_(std::move(recording)),
+      reader_(std::make_unique<RecordingReader>(rec_.path)) {}
+
+bool Player::Fill() {
+    while (next_ >= line_.size()) {
+        next_ = 0;
+        if (!reader_->Next(line_)) return false;
+    }
+    return true;
+}
+
 void Player::Settle() {
-    if (next_ < rec_.tokens.size() && rec_.tokens[next_].kind == Kind::Group) {
+    if (Fill() && line_[next_].kind == Kind::Group) {
         groupAt_ = next_;
-        groupLeft_ = rec_.tokens[next_].repeat;
+        groupLeft_ = line_[next_].repeat;
         ++next_;
     }
 }
 
 const Player::Token* Player::Take(Kind kind, const std::string& what) {
     Settle();
-    if (closing_ || next_ >= rec_.tokens.size() || rec_.tokens[next_].kind == Kind::Close) {
+    if (closing_ || !Fill() || line_[next_].kind == Kind::Close) {
         // The recorded run had ended here; the replay ends as it did.
         closing_ = true;
         return nullptr;
     }
-    const Token& t = rec_.tokens[next_];
+    const Token& t = line_[next_];
     if (t.kind != kind) {
         throw std::runtime_error("recording " + rec_.path + " line " + std::to_string(t.line) +
                                  " does not match this game: it has " + Describe(t) + " ('" +
@@ -523,8 +568,7 @@ const Player::Token* Player::Take(Kind kind, const std::string& what) {
         ++next_;
         takenOfNext_ = 0;
         // The end of a group's turn: play it again while turns are left.
-        if (groupLeft_ > 0 && next_ == groupAt_ + 1 + rec_.tokens[groupAt_].number &&
-            --groupLeft_ > 0) {
+        if (groupLeft_ > 0 && next_ == groupAt_ + 1 + line_[groupAt_].number && --groupLeft_ > 0) {
             next_ = groupAt_ + 1;
         }
     }
@@ -586,8 +630,8 @@ bool Player::PollClose() {
     // clock both meet exactly. At a window's own pace polls come at other times: then the
     // close waits until the recorded time has fully passed, so that a wait which ended the
     // recorded run's last millisecond ends here too before the window closes.
-    if (!closing_ && next_ < rec_.tokens.size() && rec_.tokens[next_].kind == Kind::Close) {
-        const Token& t = rec_.tokens[next_];
+    if (!closing_ && Fill() && line_[next_].kind == Kind::Close) {
+        const Token& t = line_[next_];
         const std::uint32_t elapsed = below_.Ticks() - lastReadTick_;
         closing_ = pollsSinceRead_ >= t.number &&
                    (elapsed > t.ms || (elapsed == t.ms && pollsSinceRead_ == t.number));

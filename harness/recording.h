@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -96,13 +98,39 @@ struct Recording {
         Key key = Key::Left;
     };
 
-    // Throws std::runtime_error naming the line at fault.
+    // Checks the whole file, line by line, keeping only its settings; throws
+    // std::runtime_error naming the line at fault.
     static Recording Read(const std::string& path);
 
     std::string path;
     int version = kRecordingVersion;
     RecordingSettings settings;
-    std::deque<Token> tokens;  // grows without copying, so reading costs little more than it keeps
+};
+
+// Reads a recording a line at a time, so that memory does not grow with the file.
+class RecordingReader {
+   public:
+    // Opens the file and reads its version and settings lines.
+    explicit RecordingReader(const std::string& path);
+    // The tokens of the next line that has any; false once the end line is read (and its
+    // count of reads checked). Throws std::runtime_error naming the line at fault.
+    bool Next(std::vector<Recording::Token>& out);
+
+    int Version() const { return version_; }
+    const RecordingSettings& Settings() const { return settings_; }
+
+   private:
+    [[noreturn]] void Fail(const std::string& why, int lineNo = 0) const;
+    bool NextLine(std::string& line);
+    std::string_view Content(const std::string& line) const;
+
+    std::string path_;
+    std::ifstream in_;
+    int lineNo_ = 0;
+    int version_ = 0;
+    RecordingSettings settings_;
+    std::uint64_t reads_ = 0;
+    bool ended_ = false;
 };
 
 class Player : public ForwardingBackend {
@@ -110,8 +138,8 @@ class Player : public ForwardingBackend {
     using Kind = Recording::Kind;
     using Token = Recording::Token;
 
-    Player(Backend& below, Recording recording)
-        : ForwardingBackend(below), rec_(std::move(recording)) {}
+    // Plays a recording that Recording::Read has checked, reading it again as it goes.
+    Player(Backend& below, Recording recording);
     // Reads and checks the whole file; throws std::runtime_error naming the line at fault.
     Player(Backend& below, const std::string& path) : Player(below, Recording::Read(path)) {}
 
@@ -130,8 +158,12 @@ class Player : public ForwardingBackend {
     const Token* Take(Kind kind, const std::string& what);
     // Steps into a group that starts at the next token.
     void Settle();
+    // Makes line_[next_] the next token; false once the recording is used up.
+    bool Fill();
 
     Recording rec_;
+    std::unique_ptr<RecordingReader> reader_;
+    std::vector<Token> line_;  // the tokens of the line being played
     size_t next_ = 0;
     size_t groupAt_ = 0;  // the Group token being played, when groupLeft_ > 0
     std::uint64_t groupLeft_ = 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "harness/recording.h"
 #include "man_fixture.h"
@@ -122,8 +123,14 @@ TEST_F(RecordingTest, PlayerAnswersWhatWasRecordedThenEndsWhereTheRunEnded) {
 // Files whose every line carries a good checksum, but whose numbers are not the ones the
 // recorder writes, or reach past anything a run can do.
 TEST_F(RecordingTest, NumbersOnlyInTheRecordersFormAndWithinReach) {
-    std::string manyLongRuns = "s*2147483648";  // the longest run, 513 times: past 2^40 reads
-    for (int i = 0; i < 512; ++i) manyLongRuns += " s*2147483648";
+    // The longest run, 513 times over nine lines: past 2^40 reads.
+    std::vector<std::string> manyLongRunLines = {"seed 1 clock-start 0"};
+    for (int i = 0; i < 9; ++i) {
+        std::string line = "s*2147483648";
+        for (int k = 1; k < 57; ++k) line += " s*2147483648";
+        manyLongRunLines.push_back(line);
+    }
+    manyLongRunLines.push_back("end 1");
     const struct {
         const char* name;
         std::string version;
@@ -151,20 +158,33 @@ TEST_F(RecordingTest, NumbersOnlyInTheRecordersFormAndWithinReach) {
          "2",
          {"seed 1 clock-start 0", "s*18446744073709551615 s*2", "end 1"},
          "line 3: cannot read"},
-        {"reads beyond reach",
+        {"reads beyond reach", "2", manyLongRunLines, "more reads than any run makes"},
+        {"a line past any the recorder writes",
          "2",
-         {"seed 1 clock-start 0", manyLongRuns, "end 1"},
-         "line 3: more reads than any run makes"},
+         {"seed 1 clock-start 0",
+          std::string(2999, 's').replace(1, 2997, std::string(2997, ' ')) + std::string(2000, ' ') +
+              "s",
+          "end 2"},
+         "line 3: the line is longer than any recording writes"},
         {"group of one", "3", {"seed 1 clock-start 0", "(s)*3", "end 3"}, "line 3: cannot read"},
-        {"group played once", "3", {"seed 1 clock-start 0", "(s+l)*1", "end 2"},
+        {"group played once",
+         "3",
+         {"seed 1 clock-start 0", "(s+l)*1", "end 2"},
          "line 3: cannot read"},
-        {"close inside a group", "3", {"seed 1 clock-start 0", "(s+q1@2)*2", "end 2"},
+        {"close inside a group",
+         "3",
+         {"seed 1 clock-start 0", "(s+q1@2)*2", "end 2"},
          "line 3: cannot read"},
-        {"group left open", "3", {"seed 1 clock-start 0", "(s+l*2", "end 3"},
+        {"group left open",
+         "3",
+         {"seed 1 clock-start 0", "(s+l*2", "end 3"},
          "line 3: cannot read"},
-        {"group in a version 2 file", "2", {"seed 1 clock-start 0", "(s+l)*2", "end 4"},
+        {"group in a version 2 file",
+         "2",
+         {"seed 1 clock-start 0", "(s+l)*2", "end 4"},
          "line 1: the version says 2, but line 3 holds a group"},
-        {"group beyond reach", "3",
+        {"group beyond reach",
+         "3",
          {"seed 1 clock-start 0", "(s*2147483648+l*2147483648)*2147483648", "end 1"},
          "line 3: more reads than any run makes"},
     };
@@ -480,26 +500,41 @@ TEST_F(RecordedRunTest, ReplayOfAHeadlessRunGivesTheSameTrace) {
 // instead. Returns how many reads it turned into failed ones.
 int AsVersionOneWithTheStickUnplugged(std::string& text) {
     static const std::regex atZero(R"((^| )j0,0(\*\d+)?(?= |$))");
-    std::string out = "zorvath-recording 1\n";
-    int replaced = 0;
-    const auto lines = Lines(text);
     static const std::regex group(R"(\(([^)]*)\)\*(\d+))");
-    for (size_t i = 1; i < lines.size(); ++i) {
-        std::string content = lines[i].substr(0, lines[i].rfind(" ;"));
-        // Version 1 had no groups: each is written out turn by turn.
-        std::smatch m;
-        while (std::regex_search(content, m, group)) {
-            std::string turn = m[1].str(), turns;
+    const auto lines = Lines(text);
+    // Version 1 had no groups: every token is written out turn by turn, in lines of ten.
+    std::vector<std::string> tokens;
+    for (size_t i = 2; i + 1 < lines.size(); ++i) {
+        std::istringstream words(lines[i].substr(0, lines[i].rfind(" ;")));
+        for (std::string w; words >> w;) {
+            std::smatch m;
+            if (!std::regex_match(w, m, group)) {
+                tokens.push_back(w);
+                continue;
+            }
+            std::string turn = m[1].str();
             std::replace(turn.begin(), turn.end(), '+', ' ');
-            for (int n = std::stoi(m[2].str()); n > 0; --n)
-                turns += (turns.empty() ? "" : " ") + turn;
-            content = m.prefix().str() + turns + m.suffix().str();
+            for (int n = std::stoi(m[2].str()); n > 0; --n) {
+                std::istringstream each(turn);
+                for (std::string t; each >> t;) tokens.push_back(t);
+            }
+        }
+    }
+    int replaced = 0;
+    int lineNo = 1;
+    std::string out = "zorvath-recording 1\n" +
+                      RecordingLine(++lineNo, lines[1].substr(0, lines[1].rfind(" ;"))) + "\n";
+    for (size_t at = 0; at < tokens.size(); at += 10) {
+        std::string content;
+        for (size_t k = at; k < std::min(tokens.size(), at + 10); ++k) {
+            content += (content.empty() ? "" : " ") + tokens[k];
         }
         replaced += static_cast<int>(std::distance(
             std::sregex_iterator(content.begin(), content.end(), atZero), std::sregex_iterator()));
         content = std::regex_replace(content, atZero, "$1j-$2");
-        out += RecordingLine(static_cast<int>(i + 1), content) + "\n";
+        out += RecordingLine(++lineNo, content) + "\n";
     }
+    out += RecordingLine(++lineNo, lines.back().substr(0, lines.back().rfind(" ;"))) + "\n";
     text = out;
     return replaced;
 }
