@@ -160,10 +160,20 @@ void EndWhenStuck(const Options& o, Stack& st, Man& man) {
     // A recording ends where the recorded run ended, however long it idled.
     if (st.recording || st.player) return;
     const std::uint32_t clockStart = st.settings.clockStart;
-    auto lastFrame = std::make_shared<std::uint32_t>(clockStart);
-    Chain(man.hooks.onFrame,
-          [&man, lastFrame] { *lastFrame = static_cast<std::uint32_t>(man.v.LastTick); });
-    st.headless->closeSource = [&o, &st, &man, clockStart, lastFrame](std::uint32_t now) {
+    // Frames are counted by the hook and noticed, with the clock's reading, at the next pump
+    // (one follows every frame); the record's own clock members are cleared by a reset.
+    struct Watch {
+        std::uint64_t frames = 0, seen = 0;
+        std::uint32_t lastFrameAt = 0;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->lastFrameAt = clockStart;
+    Chain(man.hooks.onFrame, [watch] { ++watch->frames; });
+    st.headless->closeSource = [&o, &st, &man, clockStart, watch](std::uint32_t now) {
+        if (watch->frames != watch->seen) {
+            watch->seen = watch->frames;
+            watch->lastFrameAt = now;
+        }
         const bool gameOver = man.v.GameState == kGameOver;
         if (!gameOver && !man.Star.visible) return false;
         const std::uint32_t ms = now - clockStart;
@@ -173,7 +183,7 @@ void EndWhenStuck(const Options& o, Stack& st, Man& man) {
                                      " ms, with the game waiting for Space or a button on the " +
                                      (gameOver ? "game-over screen" : "title"));
         }
-        if (now - *lastFrame > o.idleLimit) {
+        if (now - watch->lastFrameAt > o.idleLimit) {
             throw std::runtime_error(
                 "no frame for " + std::to_string(o.idleLimit) +
                 " ms of the game's clock: the input never starts a game (--idle-limit)");

@@ -224,6 +224,11 @@ TEST_F(HeadlessRunTest, RunsThatCouldNeverEndStopWithOneLine) {
     }
     // Held buttons keep starting games, so that run ends by its count.
     EXPECT_EQ(Zorvath("--headless --games 2 --input " + P("held.txt")).code, 0);
+    // Games that go on, with resets between them, are no idle run however long the clock
+    // runs: 300 random games take well over the limit's ten minutes of the game's clock.
+    const Outcome many = Zorvath("--headless --games 300 --input random:1 --seed 7");
+    EXPECT_EQ(many.code, 0) << many.err;
+    EXPECT_NE(many.err.find("300 games"), std::string::npos) << many.err;
 }
 
 // Ended from outside, a run ends as a closed window does: at its next pump, exit code 0, its
