@@ -20,6 +20,7 @@
 
 #include "platform/paths.h"
 #include "records/hiscore.h"
+#include "temp_dir.h"
 
 namespace zv {
 namespace {
@@ -31,26 +32,8 @@ constexpr i32 kOff = File::kOffset;
 constexpr i32 kMin = std::numeric_limits<i32>::min();
 constexpr i32 kMax = std::numeric_limits<i32>::max();
 
-// A fresh folder per test, never the player's own.
-struct TempDir {
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "zv_hiscore_XXXXXX").string();
-        if (::mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = t;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::Slurp;
+using testing::TempDir;
 
 void Spit(const fs::path& p, const std::string& body) {
     std::ofstream(p, std::ios::binary) << body;

@@ -23,6 +23,7 @@
 
 #include "base/parse_number.h"
 #include "records/hiscore.h"
+#include "temp_dir.h"
 
 namespace zv {
 namespace {
@@ -30,25 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using File = BestDistanceFile;
 
-struct TempDir {
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "zv_kill_XXXXXX").string();
-        if (::mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = t;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::Slurp;
+using testing::TempDir;
 
 // Saves distance d as the child does, so the whole file of that save can be compared.
 void SaveAsTheChildDoes(const fs::path& dir, i32 d) {
