@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 
+from xvfb import start_xvfb
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -29,19 +31,6 @@ def build_bare(workdir):
     return out
 
 
-def start_xvfb():
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24"],
-                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(r)
-    return xvfb, ":" + number.decode().strip()
 
 
 def time_to_picture(argv, env, marker):

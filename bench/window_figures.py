@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+from xvfb import start_xvfb
+
 TICK = os.sysconf("SC_CLK_TCK")
 TITLE_MS = 7000      # Space goes down here
 GUARD_MS = 1000      # left out at the start of each screen
@@ -36,19 +38,6 @@ def sleep_overshoot_us(samples=500):
     return statistics.median(late), late[int(len(late) * 0.99)]
 
 
-def start_xvfb():
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24"],
-                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(r)
-    return xvfb, ":" + number.decode().strip()
 
 
 def cpu_seconds(pid):

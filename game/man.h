@@ -34,6 +34,14 @@ struct ManHooks {
     std::function<void()> onEnd;    // the close handler
 };
 
+// Sets `hook` to run `first`, then whatever it ran before, so several watchers can share it.
+inline void Chain(std::function<void()>& hook, std::function<void()> first) {
+    hook = [first = std::move(first), then = std::move(hook)] {
+        first();
+        if (then) then();
+    };
+}
+
 struct ManOptions {
     std::string assetDir;               // pictures and sounds
     std::string programDir;             // where the best-distance file lives when writable

@@ -26,22 +26,22 @@ WavCheck CheckWav(const std::string& path) {
     WavCheck c;
     // A data chunk shorter than its header says is an error, not a shorter sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
-    SDL_AudioSpec spec;
+    SDL_AudioSpec sound;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &buf, &len) == nullptr) {
+    if (SDL_LoadWAV(path.c_str(), &sound, &buf, &len) == nullptr) {
         c.why = std::string("not a sound the game can read (") + SDL_GetError() + ")";
         return c;
     }
     SDL_FreeWAV(buf);
-    if (spec.freq <= 0 || spec.channels == 0) {
+    if (sound.freq <= 0 || sound.channels == 0) {
         c.why = "its header gives no sample rate or no channels";
         return c;
     }
-    c.lengthMs = WavLengthMs(len, spec.format, spec.channels, spec.freq);
+    c.lengthMs = WavLengthMs(len, sound.format, sound.channels, sound.freq);
     if (c.lengthMs > kLongestEffectMs) {
         c.why = "it would last " + std::to_string(c.lengthMs / 1000) + " s (at " +
-                std::to_string(spec.freq) + " Hz), longer than any effect";
+                std::to_string(sound.freq) + " Hz), longer than any effect";
         c.lengthMs = 0;
         return c;
     }

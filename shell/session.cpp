@@ -82,14 +82,6 @@ void AddPlayersPadMappings() {
     if (!why.empty()) std::fprintf(stderr, "zorvath: %s\n", why.c_str());
 }
 
-// Runs `first` before whatever the hook did already.
-void Chain(std::function<void()>& hook, std::function<void()> first) {
-    hook = [first = std::move(first), then = std::move(hook)] {
-        first();
-        if (then) then();
-    };
-}
-
 // Everything a run is made of below the window, in the order it must be torn down.
 struct Stack {
     RecordingSettings settings;

@@ -146,14 +146,6 @@ const char* CauseName(std::int16_t deathRow) {
     }
 }
 
-template <typename F>
-void Chain(std::function<void()>& hook, F first) {
-    hook = [first, then = std::move(hook)] {
-        first();
-        if (then) then();
-    };
-}
-
 }  // namespace
 
 Trace::Trace(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
