@@ -88,6 +88,9 @@ class Backend {
 struct SdlOptions {
     int scale = 0;                 // 0: the largest whole scale that fits in half the desktop
     std::uint32_t clockStart = 0;  // what the clock reads at start-up (to run through a wrap)
+    bool fullscreen = false;       // start fullscreen on the desktop
+    bool integerScaling = true;    // false: fill the window keeping the picture's aspect
+    bool pauseOnFocusLoss = true;  // a play that loses the window's focus pauses
 };
 
 // Opens the real window (hidden until ShowWindow). Throws std::runtime_error on failure.
