@@ -285,8 +285,8 @@ void ShowPage() {
     zv_show_page();
 }
 
-void YieldToPage() {
-    emscripten_sleep(0);
+void YieldToPage(int ms) {
+    emscripten_sleep(static_cast<unsigned>(ms));
 }
 
 void TellPage(const std::string& what, double n) {

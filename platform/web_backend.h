@@ -20,7 +20,8 @@ std::unique_ptr<Backend> MakeWebBackend();
 // once. Waits are kept on `backend`'s clock.
 std::unique_ptr<Audio> MakeWebAudio(Backend& backend, const std::string& folder);
 
-// What the web backend's Present, SetCaption and ShowWindow do, for a backend that only borrows them.
+// What the web backend's Present, SetCaption and ShowWindow do, for a backend that only borrows
+// them.
 void ShowOnCanvas(const Picture& frame);
 void SetPageTitle(const std::string& utf8);
 void ShowPage();
@@ -28,8 +29,8 @@ void ShowPage();
 // The parameter `name` of the page's address, decoded; empty when it is not there.
 std::optional<std::string> PageParam(const std::string& name);
 
-// Lets the page draw and take its events for a moment.
-void YieldToPage();
+// Lets the page draw and take its events, for `ms` milliseconds or just a moment.
+void YieldToPage(int ms = 0);
 
 // Notes in the page what happened (for whoever watches the page: a test, the console):
 // `what` with a number, in window.zorvath.events.

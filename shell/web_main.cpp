@@ -5,8 +5,6 @@
 //   index.html?seed=7&timeline=<the timeline's text>&shot-at=40,200&games=1
 // keeps the canvas of frames 40 and 200 in window.zorvath.shots and stops once one game has
 // ended and the title is back.
-#include <emscripten.h>
-
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -54,8 +52,9 @@ std::optional<T> NumberParam(const char* name) {
     const std::optional<std::string> text = PageParam(name);
     if (!text) return std::nullopt;
     const std::optional<T> n = ParseNumber<T>(*text);
-    if (!n) throw std::runtime_error(std::string("the page's ") + name + "=" + *text +
-                                     " is not a number");
+    if (!n)
+        throw std::runtime_error(std::string("the page's ") + name + "=" + *text +
+                                 " is not a number");
     return n;
 }
 
@@ -67,7 +66,8 @@ std::set<std::uint64_t> FrameList(const std::optional<std::string>& text) {
         const std::size_t comma = std::min(text->find(',', at), text->size());
         const std::string one = text->substr(at, comma - at);
         const std::optional<std::uint64_t> n = ParseNumber<std::uint64_t>(one);
-        if (!n) throw std::runtime_error("the page's shot-at has '" + one + "', not a frame number");
+        if (!n)
+            throw std::runtime_error("the page's shot-at has '" + one + "', not a frame number");
         frames.insert(*n);
         at = comma + 1;
     }
@@ -77,7 +77,7 @@ std::set<std::uint64_t> FrameList(const std::optional<std::string>& text) {
 // Holds the page as it is, for ever: a page has no end of its own, and a scripted run has
 // done what it was asked.
 [[noreturn]] void Hold() {
-    for (;;) emscripten_sleep(1000);
+    for (;;) YieldToPage(1000);
 }
 
 int RunPage() {

@@ -5,6 +5,7 @@
 //    after that first key, a death saves the record in the browser's storage, and a reload
 //    reads it back into the caption;
 //  - a gamepad's button starts a game;
+//  - storage that cannot be read, or takes no save, costs one line and no more;
 //  - the canvas is scaled by a whole number with sharp pixels.
 // Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM
 import { spawn, spawnSync } from 'node:child_process';
@@ -34,7 +35,7 @@ const OFFSET = 2718;
 function scriptedInput() {
     const planned = readFileSync(join(here, '../fixtures/long-game.timeline'), 'utf8');
     const lines = [];
-    for (let at = 28000; at <= 60000; at += 1000) lines.push(`${at} space down`, `${at + 100} space up`);
+    for (let at = 28000; at <= 120000; at += 1000) lines.push(`${at} space down`, `${at + 100} space up`);
     return planned + lines.join('\n') + '\n';
 }
 
@@ -272,6 +273,46 @@ async function playedGame(browser, url) {
     await page.browserContext().close();
 }
 
+// The browser's storage refusing. One it cannot read is left alone: said in one line, and no
+// save is written over it. One that will not take a save is said once, and play goes on.
+async function refusedStorage(browser, url) {
+    const query = `?seed=${SEED}&games=2&timeline=${encodeURIComponent(scriptedInput())}`;
+    for (const fault of ['read', 'write']) {
+        const tell = [];
+        const page = await newPage(browser, tell);
+        await page.evaluateOnNewDocument((refuse) => {
+            window.__writes = 0;
+            const get = Storage.prototype.getItem;
+            const set = Storage.prototype.setItem;
+            Storage.prototype.getItem = function (key) {
+                if (refuse === 'read') throw new Error('storage is off');
+                return get.call(this, key);
+            };
+            Storage.prototype.setItem = function (key, value) {
+                window.__writes += 1;
+                if (refuse === 'write') throw new Error('storage is full');
+                return set.call(this, key, value);
+            };
+        }, fault);
+        const look = await looker(page);
+        await page.goto(url + query);
+        await waitFor(look, `${eventExpr('done')} || ${eventExpr('failed')}`, 120000, 'two scripted games');
+        const seen = await look(`({ writes: window.__writes,
+            deaths: window.zorvath.events.filter(e => e.what === 'die').length })`);
+        if (fault === 'read') {
+            check(seen.deaths === 2 && seen.writes === 0 && tell.length === 1 &&
+                  tell[0] === "zorvath: cannot read the best distance in the browser's storage " +
+                              '(storage is off); it is left as it is and this run saves none',
+                  `storage that cannot be read: one line, no save over it (${tell.join(' | ')})`);
+        } else {
+            check(seen.deaths === 2 && seen.writes === 2 && tell.length === 1 &&
+                  tell[0] === "zorvath: best distance not saved in the browser's storage: storage is full",
+                  `storage that takes no save: said once over two deaths (${tell.join(' | ')})`);
+        }
+        await page.browserContext().close();
+    }
+}
+
 // A pad in the standard layout, as the Gamepad API shows one: its A button starts a game.
 async function gamepadStart(browser, url) {
     const page = await newPage(browser, []);
@@ -306,6 +347,7 @@ try {
     await scriptedGame(browser, url, work);
     await playedGame(browser, url);
     await gamepadStart(browser, url);
+    await refusedStorage(browser, url);
 } catch (e) {
     check(false, e.message);
 } finally {
