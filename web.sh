@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/web-deps.sh
 scripts/web-build.sh
-echo "zorvath: open http://localhost:${PORT:-8000}/ in a browser"
+echo "zorvath: serving build-web/ for a browser on this address (Ctrl+C stops it):"
 exec node scripts/web-serve.mjs build-web "${PORT:-8000}"

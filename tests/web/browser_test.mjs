@@ -182,8 +182,8 @@ async function scriptedGame(browser, url, work) {
     check(stored === nativeRecord,
           "the record in the browser's storage equals the desktop build's Pelto.HDat byte for byte");
     const best = Number(nativeRecord.split('\r\n')[REAL_SLOT]) - OFFSET;
-    const title = await look('document.title');
-    check(title === `Zorvath --- 最高逃亡距離 ${best} m`, `the caption shows the best distance: ${title}`);
+    const caption = await look('document.title');
+    check(caption === `Zorvath --- 最高逃亡距離 ${best} m`, `the caption shows the best distance: ${caption}`);
 
     // What the screen shows: every game pixel a square of scale x scale screen pixels of
     // its own colour, the canvas resting on the last frame.
@@ -222,11 +222,14 @@ async function scriptedGame(browser, url, work) {
     check(blurred.w === 409 * scale && blurred.h === 253 * scale && blurred.differ === 0,
           `on the screen each game pixel is a sharp ${scale} x ${scale} square` +
           (blurred.differ ? `: ${blurred.differ} screen pixels differ` : ''));
+    const title = await look(`Array.from(window.zorvath.shots[${last}])`);
     await page.browserContext().close();
+    return title;
 }
 
-// Played as a player plays: the page's clock, keys pressed in the browser.
-async function playedGame(browser, url) {
+// Played as a player plays: the page's clock, keys pressed in the browser. `title` is the
+// scripted run's canvas back at the title, which the page must show before a game too.
+async function playedGame(browser, url, title) {
     const tell = [];
     const page = await newPage(browser, tell);
     const look = await looker(page);
@@ -239,6 +242,9 @@ async function playedGame(browser, url) {
         active: navigator.userActivation.hasBeenActive })`);
     check(!before.started && before.tunes === 0 && !before.active,
           'on the title before any key: no game, no tune started, no gesture yet');
+    const shown = await look(`Array.from(window.zorvath.context.getImageData(0, 0, 409, 253).data)`);
+    check(title !== null && shown.length === title.length && shown.every((v, i) => v === title[i]),
+          'the title on the canvas is the picture the scripted run shows at the title');
 
     const pressed = await look('performance.now()');
     await page.keyboard.down('Space');
@@ -267,8 +273,8 @@ async function playedGame(browser, url) {
 
     await page.reload();
     await waitFor(look, eventExpr('load'), 30000, 'the title after a reload');
-    const title = await look('document.title');
-    check(title === `Zorvath --- 最高逃亡距離 ${die.n} m`, `a reload reads the record back: ${title}`);
+    const caption = await look('document.title');
+    check(caption === `Zorvath --- 最高逃亡距離 ${die.n} m`, `a reload reads the record back: ${caption}`);
     check(tell.length === 0, `the played page said nothing of its own${tell.length ? ': ' + tell.join(' | ') : ''}`);
     await page.browserContext().close();
 }
@@ -344,8 +350,8 @@ const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true });
 try {
-    await scriptedGame(browser, url, work);
-    await playedGame(browser, url);
+    const title = await scriptedGame(browser, url, work);
+    await playedGame(browser, url, title);
     await gamepadStart(browser, url);
     await refusedStorage(browser, url);
 } catch (e) {
