@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs every test: once on a normal
-# build, once under AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets
-# for 5 s each when clang is there (scripts/fuzz.sh runs them longer).
+# build, then the web build in headless Chromium, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then the fuzz targets for 5 s each when clang is there
+# (scripts/fuzz.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -11,6 +12,10 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+# The web build in headless Chromium, picture for picture beside the desktop build.
+scripts/web-deps.sh --test
+scripts/web-test.sh build-test/zorvath
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZORVATH_SANITIZE=ON -DZORVATH_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"

@@ -18,6 +18,8 @@ struct WavCheck {
 // than it holds, has no rate or channels, or lasts longer than a minute is refused, so that
 // neither a wait for it nor converting it can run away.
 WavCheck CheckWav(const std::string& path);
+// The same judgement on what a reader found in the header: `bytes` of samples in `format`.
+WavCheck JudgeWav(std::uint64_t bytes, std::uint16_t format, int channels, int rate);
 
 // Says once per file, in one line, that a sound is refused and plays as silence.
 void SayWavRefused(const std::string& path, const std::string& why);

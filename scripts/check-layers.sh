@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an include crosses the layers the wrong way: each folder may include only the
-# folders listed for it, and SDL, SDL_mixer and FluidSynth belong to platform/ alone.
+# folders listed for it, and SDL, SDL_mixer, FluidSynth and Emscripten belong to platform/
+# alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +26,8 @@ for folder in "${!may[@]}"; do
         rest="${hit#*:}"
         line="${rest%%:*}"
         text="${rest#*:}"
-        if [[ "$text" =~ \#include\ *\<(SDL|fluidsynth) ]] && [ "$folder" != platform ]; then
-            echo "$file:$line: only platform/ may include SDL or FluidSynth: $text"
+        if [[ "$text" =~ \#include\ *\<(SDL|fluidsynth|emscripten) ]] && [ "$folder" != platform ]; then
+            echo "$file:$line: only platform/ may include SDL, FluidSynth or Emscripten: $text"
             bad=1
             continue
         fi

@@ -1,0 +1,50 @@
+# The page: the game compiled to WebAssembly with its pictures and effects packed beside it,
+# the tunes rendered from their MIDI files with the desktop's soundfont and settings, and our
+# own HTML page. Everything lands in the build folder, which is what a server serves.
+find_program(ZORVATH_FLUIDSYNTH fluidsynth REQUIRED)
+find_program(ZORVATH_OGGENC oggenc REQUIRED)
+set(ZORVATH_SOUNDFONT_FILE "/usr/share/sounds/sf2/TimGM6mb.sf2" CACHE FILEPATH
+    "The General MIDI soundfont the tunes are rendered with")
+if(NOT EXISTS "${ZORVATH_SOUNDFONT_FILE}")
+    message(FATAL_ERROR "no soundfont at ${ZORVATH_SOUNDFONT_FILE} (Debian: timgm6mb-soundfont)")
+endif()
+
+add_executable(zorvath_web shell/web_main.cpp shell/web_record.cpp)
+target_link_libraries(zorvath_web PRIVATE zorvath_game zorvath_harness)
+set_target_properties(zorvath_web PROPERTIES OUTPUT_NAME zorvath SUFFIX ".js")
+# The game's waits nest (the frame loop inside the start poll, the death sequence inside a
+# frame); Asyncify lets each of them hand the page its turn and carry on where it was.
+target_link_options(zorvath_web PRIVATE
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+set_property(TARGET zorvath_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets)
+
+# The same synth as the desktop's: 44.1 kHz, gain 0.5, 64 voices, chorus and reverb on.
+set(tunes)
+foreach(tune opening VamoM)
+    set(out ${CMAKE_BINARY_DIR}/${tune}.ogg)
+    add_custom_command(OUTPUT ${out}
+        COMMAND ${ZORVATH_FLUIDSYNTH} -ni -q -r 44100 -g 0.5 -o synth.polyphony=64
+                -F ${CMAKE_BINARY_DIR}/${tune}.wav ${ZORVATH_SOUNDFONT_FILE}
+                ${CMAKE_SOURCE_DIR}/assets/${tune}.mid
+        COMMAND ${ZORVATH_OGGENC} -Q -q 5 -o ${out} ${CMAKE_BINARY_DIR}/${tune}.wav
+        COMMAND ${CMAKE_COMMAND} -E remove ${CMAKE_BINARY_DIR}/${tune}.wav
+        DEPENDS ${CMAKE_SOURCE_DIR}/assets/${tune}.mid
+        COMMENT "Rendering ${tune}.mid to ${tune}.ogg")
+    list(APPEND tunes ${out})
+endforeach()
+add_custom_target(web_tunes ALL DEPENDS ${tunes})
+
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+
+# Emscripten's optimizer needs acorn; Debian keeps it (node-acorn) where only its own node
+# looks by itself.
+if(EXISTS /usr/share/nodejs/acorn)
+    set_property(TARGET zorvath_web PROPERTY RULE_LAUNCH_LINK
+        "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+endif()

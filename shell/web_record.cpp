@@ -1,0 +1,52 @@
+#include "shell/web_record.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/web_storage.h"
+
+namespace zv {
+
+namespace fs = std::filesystem;
+
+StoredRecord::StoredRecord(std::string folder, std::string key)
+    : file_((fs::path(folder) / "Pelto.HDat").string()), key_(std::move(key)) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+}
+
+void StoredRecord::Restore() {
+    std::optional<std::string> text;
+    std::string why;
+    if (!ReadStored(key_, text, why)) {
+        unreadable_ = true;
+        std::fprintf(stderr,
+                     "zorvath: cannot read the best distance in the browser's storage (%s); it "
+                     "is left as it is and this run saves none\n",
+                     why.c_str());
+        return;
+    }
+    if (!text) return;
+    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+    out << *text;
+}
+
+void StoredRecord::Keep() {
+    if (unreadable_) return;
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return;  // the save itself failed, and has said so
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::string why;
+    if (WriteStored(key_, text, why)) {
+        lastFailure_.clear();
+        return;
+    }
+    const std::string line = "zorvath: best distance not saved in the browser's storage: " + why;
+    if (line != lastFailure_) std::fprintf(stderr, "%s\n", line.c_str());
+    lastFailure_ = line;
+}
+
+}  // namespace zv

@@ -1,0 +1,365 @@
+// The web build in a real browser (headless Chromium), beside the desktop build:
+//  - a scripted game on the page draws, frame for frame, the pictures the desktop build's
+//    headless run draws for the same seed and input, and keeps the same record;
+//  - played on the page's own clock with keys, Space starts a game, the music starts only
+//    after that first key, a death saves the record in the browser's storage, and a reload
+//    reads it back into the caption;
+//  - a gamepad's button starts a game;
+//  - storage that cannot be read, or takes no save, costs one line and no more;
+//  - the canvas is scaled by a whole number with sharp pixels.
+// Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM
+import { spawn, spawnSync } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [webDir, native] = process.argv.slice(2).map((p) => resolve(p));
+if (!webDir || !native) {
+    console.error('usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM');
+    process.exit(2);
+}
+
+// The seed the planned game was planned for, and frames from the first to the fall, whose
+// turn ends back at the title.
+const SEED = 82;
+const SHOTS = [1, 150, 400, 614, 615];
+const RECORD_KEY = 'zorvath/Pelto.HDat';
+const REAL_SLOT = 43;
+const OFFSET = 2718;
+
+// The planned game of the pinned recordings (past 600 m, with heals and a fall), then Space
+// every second until the game-over screen is left.
+function scriptedInput() {
+    const planned = readFileSync(join(here, '../fixtures/long-game.timeline'), 'utf8');
+    const lines = [];
+    for (let at = 28000; at <= 120000; at += 1000) lines.push(`${at} space down`, `${at + 100} space up`);
+    return planned + lines.join('\n') + '\n';
+}
+
+function findChromium() {
+    const named = process.env.ZORVATH_CHROMIUM;
+    if (named) return named;
+    for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+        for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+            try {
+                accessSync(join(dir, name), constants.X_OK);
+                return join(dir, name);
+            } catch {
+                // not here
+            }
+        }
+    }
+    throw new Error('no chromium on PATH (ZORVATH_CHROMIUM may name one)');
+}
+
+// A 24-bit BMP as written by the desktop build: rows bottom up, BGR, padded to 4 bytes.
+function readBmp(path) {
+    const b = readFileSync(path);
+    const data = b.readUInt32LE(10);
+    const width = b.readInt32LE(18);
+    const height = Math.abs(b.readInt32LE(22));
+    const bits = b.readUInt16LE(28);
+    if (bits !== 24) throw new Error(`${path}: ${bits} bits, not 24`);
+    const row = Math.floor((width * 24 + 31) / 32) * 4;
+    const rgb = new Uint8Array(width * height * 3);
+    for (let y = 0; y < height; ++y) {
+        const src = data + row * (height - 1 - y);
+        for (let x = 0; x < width; ++x) {
+            const o = (y * width + x) * 3;
+            rgb[o] = b[src + x * 3 + 2];
+            rgb[o + 1] = b[src + x * 3 + 1];
+            rgb[o + 2] = b[src + x * 3];
+        }
+    }
+    return { width, height, rgb };
+}
+
+let failures = 0;
+function check(ok, what) {
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+    if (!ok) failures += 1;
+}
+
+async function serve(dir) {
+    const server = spawn(process.execPath, [join(here, '../../scripts/web-serve.mjs'), dir, '0'], {
+        stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    const url = await new Promise((done, fail) => {
+        server.stdout.once('data', (d) => done(String(d).trim()));
+        server.once('exit', (code) => fail(new Error(`the server ended (${code})`)));
+    });
+    return { server, url };
+}
+
+// Reads the page without counting as a user's gesture (puppeteer's evaluate would).
+async function looker(page) {
+    const cdp = await page.createCDPSession();
+    return async (expression) => {
+        const r = await cdp.send('Runtime.evaluate', {
+            expression,
+            returnByValue: true,
+            awaitPromise: true,
+            userGesture: false,
+        });
+        if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+        return r.result.value;
+    };
+}
+
+async function waitFor(look, expression, ms, what) {
+    const until = Date.now() + ms;
+    for (;;) {
+        const v = await look(expression);
+        if (v) return v;
+        if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+        await new Promise((r) => setTimeout(r, 50));
+    }
+}
+
+const eventExpr = (what) =>
+    `(window.zorvath && window.zorvath.events.find(e => e.what === ${JSON.stringify(what)})) || null`;
+
+// Each page gets a browser context of its own, so no record carries over between them.
+async function newPage(browser, tell) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.on('console', (m) => {
+        if (m.text().startsWith('zorvath:')) tell.push(m.text());
+    });
+    page.on('pageerror', (e) => tell.push(`page error: ${e.message}`));
+    return page;
+}
+
+// A game played from a timeline on the page and by the desktop build's headless run.
+async function scriptedGame(browser, url, work) {
+    const input = scriptedInput();
+    const timeline = join(work, 'input.timeline');
+    writeFileSync(timeline, input);
+    const data = join(work, 'native');
+    const env = { ...process.env, HOME: work, XDG_DATA_HOME: work, XDG_CONFIG_HOME: work,
+                  SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' };
+    const run = spawnSync(native, ['--headless', '--games', '1', '--input', timeline,
+        '--seed', String(SEED), '--data-dir', data, '--shot-at', SHOTS.join(','),
+        '--shot-dir', join(data, 'shots')], { env, encoding: 'utf8' });
+    if (run.status !== 0) throw new Error(`the desktop build failed: ${run.stderr}`);
+
+    const tell = [];
+    const page = await newPage(browser, tell);
+    const look = await looker(page);
+    await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+    const query = `?seed=${SEED}&games=1&shot-at=${SHOTS.join(',')}&timeline=${encodeURIComponent(input)}`;
+    await page.goto(url + query);
+    await waitFor(look, `${eventExpr('done')} || ${eventExpr('failed')}`, 120000, 'the scripted game');
+    check(tell.length === 0, `the scripted page said nothing of its own${tell.length ? ': ' + tell.join(' | ') : ''}`);
+
+    for (const frame of SHOTS) {
+        const want = readBmp(join(data, 'shots', `frame-${String(frame).padStart(6, '0')}.bmp`));
+        const got = await look(`(() => { const s = window.zorvath.shots[${frame}];
+            return s ? Array.from(s) : null; })()`);
+        if (!got) {
+            check(false, `frame ${frame} was kept from the canvas`);
+            continue;
+        }
+        let differ = 0;
+        let first = '';
+        for (let i = 0; i < want.width * want.height; ++i) {
+            const same = got[i * 4] === want.rgb[i * 3] && got[i * 4 + 1] === want.rgb[i * 3 + 1] &&
+                         got[i * 4 + 2] === want.rgb[i * 3 + 2] && got[i * 4 + 3] === 255;
+            if (same) continue;
+            if (!differ) first = ` (first at ${i % want.width},${Math.floor(i / want.width)})`;
+            differ += 1;
+        }
+        check(got.length === want.width * want.height * 4 && differ === 0,
+              `frame ${frame}: the canvas equals the desktop build's picture` +
+              (differ ? `: ${differ} pixels differ${first}` : ''));
+    }
+
+    const nativeRecord = readFileSync(join(data, 'Pelto.HDat'), 'latin1');
+    const stored = await look(`localStorage.getItem(${JSON.stringify(RECORD_KEY)})`);
+    check(stored === nativeRecord,
+          "the record in the browser's storage equals the desktop build's Pelto.HDat byte for byte");
+    const best = Number(nativeRecord.split('\r\n')[REAL_SLOT]) - OFFSET;
+    const caption = await look('document.title');
+    check(caption === `Zorvath --- 最高逃亡距離 ${best} m`, `the caption shows the best distance: ${caption}`);
+
+    // What the screen shows: every game pixel a square of scale x scale screen pixels of
+    // its own colour, the canvas resting on the last frame.
+    const canvas = await look(`(() => { const e = document.getElementById('screen');
+        const r = e.getBoundingClientRect();
+        return { x: r.x, y: r.y, w: r.width, h: r.height, dpr: window.devicePixelRatio,
+                 rendering: getComputedStyle(e).imageRendering }; })()`);
+    const scale = (canvas.w * canvas.dpr) / 409;
+    check(Number.isInteger(scale) && scale >= 2 && (canvas.h * canvas.dpr) / 253 === scale &&
+          canvas.rendering === 'pixelated',
+          `the canvas is shown at a whole scale (${scale}) with sharp pixels (${canvas.rendering})`);
+    const png = await page.screenshot({ encoding: 'base64',
+        clip: { x: canvas.x, y: canvas.y, width: canvas.w, height: canvas.h } });
+    const last = SHOTS[SHOTS.length - 1];
+    const blurred = await look(`(async () => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,${png}';
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = image.width;
+        c.height = image.height;
+        const g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const seen = g.getImageData(0, 0, c.width, c.height).data;
+        const shot = window.zorvath.shots[${last}];
+        let differ = 0;
+        for (let y = 0; y < c.height; ++y) {
+            for (let x = 0; x < c.width; ++x) {
+                const s = (Math.floor(y / ${scale}) * 409 + Math.floor(x / ${scale})) * 4;
+                const o = (y * c.width + x) * 4;
+                if (seen[o] !== shot[s] || seen[o + 1] !== shot[s + 1] || seen[o + 2] !== shot[s + 2]) ++differ;
+            }
+        }
+        return { differ, w: c.width, h: c.height };
+    })()`);
+    check(blurred.w === 409 * scale && blurred.h === 253 * scale && blurred.differ === 0,
+          `on the screen each game pixel is a sharp ${scale} x ${scale} square` +
+          (blurred.differ ? `: ${blurred.differ} screen pixels differ` : ''));
+    const title = await look(`Array.from(window.zorvath.shots[${last}])`);
+    await page.browserContext().close();
+    return title;
+}
+
+// Played as a player plays: the page's clock, keys pressed in the browser. `title` is the
+// scripted run's canvas back at the title, which the page must show before a game too.
+async function playedGame(browser, url, title) {
+    const tell = [];
+    const page = await newPage(browser, tell);
+    const look = await looker(page);
+    await page.goto(url);
+    await waitFor(look, eventExpr('load'), 30000, 'the title');
+    await waitFor(look, "document.body.classList.contains('playing')", 10000, 'the canvas shown');
+    await new Promise((r) => setTimeout(r, 300));
+    const before = await look(`({ started: ${eventExpr('start')} !== null,
+        tunes: window.zorvath.audio.log.filter(e => e.what === 'tune').length,
+        active: navigator.userActivation.hasBeenActive })`);
+    check(!before.started && before.tunes === 0 && !before.active,
+          'on the title before any key: no game, no tune started, no gesture yet');
+    const shown = await look(`Array.from(window.zorvath.context.getImageData(0, 0, 409, 253).data)`);
+    check(title !== null && shown.length === title.length && shown.every((v, i) => v === title[i]),
+          'the title on the canvas is the picture the scripted run shows at the title');
+
+    const pressed = await look('performance.now()');
+    await page.keyboard.down('Space');
+    await new Promise((r) => setTimeout(r, 120));
+    await page.keyboard.up('Space');
+    const start = await waitFor(look, eventExpr('start'), 5000, 'the game to start');
+    check(start.at >= pressed, 'Space on the title starts a game');
+    const audio = await look(`({ state: window.zorvath.audio.context.state,
+        log: window.zorvath.audio.log.filter(e => e.what === 'resume' || e.what === 'tune') })`);
+    const tunes = audio.log.filter((e) => e.what === 'tune');
+    check(audio.state === 'running' && audio.log.length > 0 && audio.log[0].what === 'resume' &&
+          audio.log.every((e) => e.at >= pressed) && tunes.length > 0 &&
+          tunes[tunes.length - 1].name === 'VamoM',
+          `after the first key the audio runs (${audio.state}) and the play tune started: ` +
+          audio.log.map((e) => `${e.what} ${e.name}`.trim()).join(', '));
+
+    const die = await waitFor(look, eventExpr('die'), 60000, 'the game to end');
+    const stored = await look(`localStorage.getItem(${JSON.stringify(RECORD_KEY)})`);
+    const lines = stored ? stored.split('\r\n') : [];
+    check(lines.length === 62 && lines[61] === '' && Number(lines[REAL_SLOT]) === die.n + OFFSET,
+          `the death at ${die.n} m saved a 61-line record in the browser's storage`);
+    const frames = await look(`window.zorvath.events.filter(e => e.what === 'start' || e.what === 'die')
+        .map(e => e.at)`);
+    console.log(`     ${die.n} frames played in ${((frames[1] - frames[0]) / 1000).toFixed(2)} s ` +
+                `on the page's clock (${((frames[1] - frames[0]) / die.n).toFixed(1)} ms a frame)`);
+
+    await page.reload();
+    await waitFor(look, eventExpr('load'), 30000, 'the title after a reload');
+    const caption = await look('document.title');
+    check(caption === `Zorvath --- 最高逃亡距離 ${die.n} m`, `a reload reads the record back: ${caption}`);
+    check(tell.length === 0, `the played page said nothing of its own${tell.length ? ': ' + tell.join(' | ') : ''}`);
+    await page.browserContext().close();
+}
+
+// The browser's storage refusing. One it cannot read is left alone: said in one line, and no
+// save is written over it. One that will not take a save is said once, and play goes on.
+async function refusedStorage(browser, url) {
+    const query = `?seed=${SEED}&games=2&timeline=${encodeURIComponent(scriptedInput())}`;
+    for (const fault of ['read', 'write']) {
+        const tell = [];
+        const page = await newPage(browser, tell);
+        await page.evaluateOnNewDocument((refuse) => {
+            window.__writes = 0;
+            const get = Storage.prototype.getItem;
+            const set = Storage.prototype.setItem;
+            Storage.prototype.getItem = function (key) {
+                if (refuse === 'read') throw new Error('storage is off');
+                return get.call(this, key);
+            };
+            Storage.prototype.setItem = function (key, value) {
+                window.__writes += 1;
+                if (refuse === 'write') throw new Error('storage is full');
+                return set.call(this, key, value);
+            };
+        }, fault);
+        const look = await looker(page);
+        await page.goto(url + query);
+        await waitFor(look, `${eventExpr('done')} || ${eventExpr('failed')}`, 120000, 'two scripted games');
+        const seen = await look(`({ writes: window.__writes,
+            deaths: window.zorvath.events.filter(e => e.what === 'die').length })`);
+        if (fault === 'read') {
+            check(seen.deaths === 2 && seen.writes === 0 && tell.length === 1 &&
+                  tell[0] === "zorvath: cannot read the best distance in the browser's storage " +
+                              '(storage is off); it is left as it is and this run saves none',
+                  `storage that cannot be read: one line, no save over it (${tell.join(' | ')})`);
+        } else {
+            check(seen.deaths === 2 && seen.writes === 2 && tell.length === 1 &&
+                  tell[0] === "zorvath: best distance not saved in the browser's storage: storage is full",
+                  `storage that takes no save: said once over two deaths (${tell.join(' | ')})`);
+        }
+        await page.browserContext().close();
+    }
+}
+
+// A pad in the standard layout, as the Gamepad API shows one: its A button starts a game.
+async function gamepadStart(browser, url) {
+    const page = await newPage(browser, []);
+    await page.evaluateOnNewDocument(() => {
+        window.__pad = { a: false };
+        const button = (i) => ({ get pressed() { return i === 0 && window.__pad.a; },
+                                 get value() { return this.pressed ? 1 : 0; }, touched: false });
+        const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard',
+                      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, (_, i) => button(i)),
+                      timestamp: 0 };
+        navigator.getGamepads = () => [pad, null, null, null];
+    });
+    const look = await looker(page);
+    await page.goto(url);
+    await waitFor(look, eventExpr('load'), 30000, 'the title');
+    await new Promise((r) => setTimeout(r, 300));
+    const early = await look(`${eventExpr('start')} !== null`);
+    await look('window.__pad.a = true');
+    const start = await waitFor(look, eventExpr('start'), 5000, 'a game started by the pad').catch(() => null);
+    check(!early && start !== null, "a gamepad's A button starts a game");
+    await page.browserContext().close();
+}
+
+const work = mkdtempSync(join(tmpdir(), 'zorvath-web-'));
+const { server, url } = await serve(webDir);
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+              '--disable-background-networking', '--disable-component-update', '--disable-sync',
+              '--autoplay-policy=user-gesture-required', `--user-data-dir=${join(work, 'profile')}`];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true });
+try {
+    const title = await scriptedGame(browser, url, work);
+    await playedGame(browser, url, title);
+    await gamepadStart(browser, url);
+    await refusedStorage(browser, url);
+} catch (e) {
+    check(false, e.message);
+} finally {
+    await browser.close();
+    server.kill();
+    rmSync(work, { recursive: true, force: true });
+}
+console.log(failures ? `browser test: ${failures} failed` : 'browser test: all passed');
+process.exit(failures ? 1 : 0);
