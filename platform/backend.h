@@ -33,6 +33,7 @@ struct KeyBindings {
         }
         return false;
     }
+    bool operator==(const KeyBindings&) const = default;
 };
 
 // One reading of the joystick: the X axis on 0..65535 (centre near 32767) and the number

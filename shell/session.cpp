@@ -123,14 +123,7 @@ void ChooseBackend(const Options& o, Stack& st, ManOptions& mo) {
         st.headless = hb.get();
         st.base = std::move(hb);
     } else {
-        SdlOptions so;
-        so.scale = o.scale != 0 ? o.scale : st.prefs.scale;
-        so.clockStart = st.settings.clockStart;
-        so.fullscreen = st.prefs.fullscreen;
-        so.integerScaling = st.prefs.integerScaling;
-        so.pauseOnFocusLoss = st.prefs.pauseOnFocusLoss;
-        so.keys = st.prefs.keys;
-        st.base = MakeSdlBackend(so);
+        st.base = MakeSdlBackend(WindowOptions(st.prefs, o.scale, st.settings.clockStart));
         AddPlayersPadMappings();
     }
 }

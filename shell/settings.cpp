@@ -206,6 +206,17 @@ Settings LoadSettings(const std::string& path, bool mustExist, std::vector<std::
     return ParseSettings(*text, path, problems);
 }
 
+SdlOptions WindowOptions(const Settings& settings, int scaleOption, std::uint32_t clockStart) {
+    SdlOptions so;
+    so.scale = scaleOption != 0 ? scaleOption : settings.scale;
+    so.clockStart = clockStart;
+    so.fullscreen = settings.fullscreen;
+    so.integerScaling = settings.integerScaling;
+    so.pauseOnFocusLoss = settings.pauseOnFocusLoss;
+    so.keys = settings.keys;
+    return so;
+}
+
 std::string PlayersSettingsPath() {
     const std::string dir = ConfigDir();
     return dir.empty() ? "" : (std::filesystem::path(dir) / "zorvath.ini").string();

@@ -16,6 +16,8 @@ struct Settings {
     int effectsVolume = 100;
     bool pauseOnFocusLoss = true;
     KeyBindings keys;  // the arrows and Space unless the file binds others
+
+    bool operator==(const Settings&) const = default;
 };
 
 // Every setting the file knows, as it is written there.
@@ -43,6 +45,10 @@ Settings ParseSettings(std::string_view text, const std::string& name,
 // Reads the file at `path`. A missing file gives the defaults and, unless `mustExist`,
 // no message; a file that cannot be read gives the defaults and one message.
 Settings LoadSettings(const std::string& path, bool mustExist, std::vector<std::string>& problems);
+
+// What the window is opened with: the settings, and over them the command line's --scale
+// (0 when it was not given).
+SdlOptions WindowOptions(const Settings& settings, int scaleOption, std::uint32_t clockStart);
 
 // $XDG_CONFIG_HOME/zorvath/zorvath.ini (by default ~/.config/zorvath/zorvath.ini); "" when
 // the player has no settings folder.
