@@ -159,6 +159,11 @@ Settings ParseSettings(std::string_view text, const std::string& name,
     std::vector<Message> found;
     std::array<int, 3> boundAt{0, 0, 0};  // the line that bound each key; 0 for the default
     int lineNo = 0;
+    // Some editors open a file with the byte order mark of UTF-8.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     while (!text.empty()) {
         ++lineNo;
         const size_t end = text.find('\n');

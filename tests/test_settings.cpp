@@ -43,6 +43,7 @@ TEST(Settings, GoodLinesOfEverySettingAreTaken) {
     } cases[] = {
         {"scale = 3", [](Settings& s) { s.scale = 3; }},
         {"scale=16", [](Settings& s) { s.scale = 16; }},
+        {"\xEF\xBB\xBFscale = 2", [](Settings& s) { s.scale = 2; }},  // a byte order mark
         {"Scale = 1   # smallest", [](Settings& s) { s.scale = 1; }},
         {"fullscreen = true", [](Settings& s) { s.fullscreen = true; }},
         {"fullscreen = YES", [](Settings& s) { s.fullscreen = true; }},
