@@ -39,8 +39,8 @@ class Timeline {
     // while it is unplugged, or when there is none.
     bool JoyAt(std::uint32_t ms, JoyReading& out) const;
     // True when no change comes after `ms` and nothing that starts a game or leaves the
-    // game-over screen (Space, a joystick button) is held then: a run waiting for one would
-    // wait for ever.
+    // game-over screen (a key bound to jump, a joystick button) is held then: a run waiting
+    // for one would wait for ever.
     bool WaitsForever(std::uint32_t ms, const KeyBindings& bindings) const;
 
    private:

@@ -362,8 +362,9 @@ class SdlAudio : public Audio {
         if (scale >= MIX_MAX_VOLUME) return;
         if (format_ == AUDIO_S16SYS) {
             auto* s = reinterpret_cast<Sint16*>(stream);
-            for (int i = 0; i < bytes / 2; ++i)
+            for (int i = 0; i < bytes / 2; ++i) {
                 s[i] = static_cast<Sint16>(s[i] * scale / MIX_MAX_VOLUME);
+            }
         } else if (format_ == AUDIO_F32SYS) {
             auto* s = reinterpret_cast<float*>(stream);
             const float f = static_cast<float>(scale) / MIX_MAX_VOLUME;
