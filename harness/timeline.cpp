@@ -100,15 +100,25 @@ Timeline Timeline::Parse(const std::string& text) {
             if (stick) state.pad.leftX = x;
             if (button) state.pad.Set(*button, w[3] == "down");
         } else {
-            int key = -1;
-            if (w[1] == "left") key = static_cast<int>(Key::Left);
-            if (w[1] == "right") key = static_cast<int>(Key::Right);
-            if (w[1] == "space") key = static_cast<int>(Key::Space);
-            if (key < 0) fail("unknown key '" + Printable(w[1], 20) + "'");
-            if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) {
+            // "left", "right" and "space" are those keys; "key NAME down" names any other by
+            // the name SDL gives it, spaces and all ("key Left Shift down").
+            std::optional<int> code;
+            std::string_view name = w[1];
+            if (w[1] == "key") {
+                if (w.size() < 4) fail("expected 'key NAME down' or 'key NAME up'");
+                const auto from = w[2].data() - line.data();
+                name = line.substr(static_cast<size_t>(from),
+                                   static_cast<size_t>(w.back().data() - w[2].data()));
+                name = name.substr(0, name.find_last_not_of(" \t\r") + 1);
+                code = ScancodeFromName(name);
+            } else if (w[1] == "left" || w[1] == "right" || w[1] == "space") {
+                code = ScancodeFromName(w[1]);
+            }
+            if (!code) fail("unknown key '" + Printable(name, 20) + "'");
+            if ((w[1] != "key" && w.size() != 3) || (w.back() != "down" && w.back() != "up")) {
                 fail("expected 'down' or 'up' after the key");
             }
-            state.held[key] = w[2] == "down";
+            state.keys.set(static_cast<size_t>(*code), w.back() == "down");
         }
         lastMs = ms;
         t.changes_.push_back({ms, state});
@@ -131,11 +141,16 @@ bool Timeline::JoyAt(std::uint32_t ms, JoyReading& out) const {
     return true;
 }
 
-bool Timeline::WaitsForever(std::uint32_t ms) const {
+bool Timeline::Held(std::uint32_t ms, Key key, const KeyBindings& bindings) const {
+    const State& s = At(ms);
+    return bindings.Held(key, [&s](int code) { return s.Down(code); });
+}
+
+bool Timeline::WaitsForever(std::uint32_t ms, const KeyBindings& bindings) const {
     if (!changes_.empty() && changes_.back().ms > ms) return false;
     JoyReading r;
     const bool button = JoyAt(ms, r) && r.buttons != 0;
-    return !At(ms).held[static_cast<int>(Key::Space)] && !button;
+    return !Held(ms, Key::Space, bindings) && !button;
 }
 
 const Timeline::State& Timeline::At(std::uint32_t ms) const {

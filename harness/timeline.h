@@ -1,19 +1,23 @@
 // A script of held keys and joystick or gamepad states for a run without a player: one
-// change per line, on the game's millisecond clock counted from the start of the run.
+// change per line, on the game's millisecond clock counted from the start of the run. Keys
+// are physical keys; the player's bindings say which of the game's keys each one is.
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/gamepad.h"
+#include "platform/key_names.h"
 
 namespace zv {
 
 class Timeline {
    public:
     struct State {
-        bool held[3] = {false, false, false};  // Left, Right, Space
+        std::bitset<kScancodeCount> keys;  // down, by scancode
+        bool Down(int scancode) const { return keys.test(static_cast<std::size_t>(scancode)); }
         bool joyPlugged = true;
         JoyReading joy{32767, 0};  // a raw joystick
         PadState pad;              // a gamepad, at rest until a line moves it
@@ -25,6 +29,8 @@ class Timeline {
 
     // The state `ms` milliseconds after the start of the run.
     const State& At(std::uint32_t ms) const;
+    // Whether the game's `key` is held `ms` milliseconds after the start of the run.
+    bool Held(std::uint32_t ms, Key key, const KeyBindings& bindings) const;
     // A joystick or gamepad exists only when some line speaks of it; it is there from the
     // start.
     bool HasJoystick() const { return hasJoystick_; }
@@ -33,9 +39,9 @@ class Timeline {
     // while it is unplugged, or when there is none.
     bool JoyAt(std::uint32_t ms, JoyReading& out) const;
     // True when no change comes after `ms` and nothing that starts a game or leaves the
-    // game-over screen (Space, a joystick button) is held then: a run waiting for one would
-    // wait for ever.
-    bool WaitsForever(std::uint32_t ms) const;
+    // game-over screen (a key bound to jump, a joystick button) is held then: a run waiting
+    // for one would wait for ever.
+    bool WaitsForever(std::uint32_t ms, const KeyBindings& bindings) const;
 
    private:
     struct Change {

@@ -20,6 +20,16 @@ class Audio {
     // Plays a WAV file, stopping any effect that still sounds. With `wait` it returns when
     // the sound has ended. A missing file plays nothing.
     virtual void PlayEffect(const std::string& path, bool wait) = 0;
+
+    // Loudness of the music and of the effects, each 0 (silent) to 100 (full). A sound
+    // lasts as long at any loudness, muted too, so a waiting effect waits as long. Audio
+    // that sounds nothing ignores both.
+    virtual void SetVolumes(int music, int effects) {
+        (void)music;
+        (void)effects;
+    }
+    // Mutes music and effects, or gives them back their loudness.
+    virtual void ToggleMute() {}
 };
 
 // Sound through SDL_mixer and FluidSynth. When sound cannot be had it returns silent audio

@@ -2,7 +2,10 @@
 // show finished pictures in. One real backend on SDL2, one headless backend for tests and
 // runs without a screen.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +16,25 @@
 namespace zv {
 
 enum class Key { Left, Right, Space };
+
+// Which physical keys, by SDL scancode, stand for each of the game's keys. A key counts as
+// held while any of its scancodes is down.
+struct KeyBindings {
+    KeyBindings();                          // the arrows and Space
+    std::array<std::vector<int>, 3> codes;  // by Key
+
+    std::vector<int>& For(Key key) { return codes[static_cast<std::size_t>(key)]; }
+    const std::vector<int>& For(Key key) const { return codes[static_cast<std::size_t>(key)]; }
+    // `down(scancode)` tells whether one physical key is down.
+    template <typename Down>
+    bool Held(Key key, Down&& down) const {
+        for (int code : For(key)) {
+            if (down(code)) return true;
+        }
+        return false;
+    }
+    bool operator==(const KeyBindings&) const = default;
+};
 
 // One reading of the joystick: the X axis on 0..65535 (centre near 32767) and the number
 // of buttons held. A gamepad gives its d-pad or left stick and its jump buttons this way.
@@ -77,12 +99,20 @@ class Backend {
     // Makes the window visible (it stays hidden while the game loads).
     virtual void ShowWindow() = 0;
 
+    // What the window's mute key (M) does; the run connects it to the sound. A backend
+    // without a keyboard never calls it.
+    void OnMuteKey(std::function<void()> toggle) { muteKey_ = std::move(toggle); }
+
    protected:
     // Sleep with the music's restart already folded into `at`.
     virtual void SleepFor(const WakeUp& wake) = 0;
+    void MuteKeyPressed() {
+        if (muteKey_) muteKey_();
+    }
 
    private:
     std::optional<std::uint32_t> musicDue_;
+    std::function<void()> muteKey_;
 };
 
 struct SdlOptions {
@@ -91,6 +121,7 @@ struct SdlOptions {
     bool fullscreen = false;       // start fullscreen on the desktop
     bool integerScaling = true;    // false: fill the window keeping the picture's aspect
     bool pauseOnFocusLoss = true;  // a play that loses the window's focus pauses
+    KeyBindings keys;
 };
 
 // Opens the real window (hidden until ShowWindow). Throws std::runtime_error on failure.

@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -309,6 +311,16 @@ class SdlAudio : public Audio {
     bool OpenMusic(const std::string& path) override { return midi_->Open(path); }
     bool PlayMusic() override { return midi_->Play(); }
 
+    void SetVolumes(int music, int effects) override {
+        musicPercent_ = std::clamp(music, 0, 100);
+        effectsPercent_ = std::clamp(effects, 0, 100);
+        ApplyVolumes();
+    }
+    void ToggleMute() override {
+        muted_ = !muted_;
+        ApplyVolumes();
+    }
+
     void PlayEffect(const std::string& path, bool wait) override {
         Mix_Chunk* chunk = Chunk(path);
         Mix_HaltChannel(kEffectChannel);
@@ -331,6 +343,33 @@ class SdlAudio : public Audio {
     static void Hook(void* self, Uint8* stream, int bytes) {
         auto* audio = static_cast<SdlAudio*>(self);
         audio->midi_->Render(stream, bytes, audio->format_, audio->channels_);
+        audio->ScaleMusic(stream, bytes);
+    }
+
+    // The mixer's music volume does not reach a hooked music, so the hook scales the synth's
+    // samples itself; the effects' channel has the mixer's own volume.
+    void ApplyVolumes() {
+        auto scale = [this](int percent) {
+            return muted_ ? 0 : (percent * MIX_MAX_VOLUME + 50) / 100;
+        };
+        musicScale_ = scale(musicPercent_);
+        Mix_Volume(kEffectChannel, scale(effectsPercent_));
+    }
+
+    // Runs on the audio thread.
+    void ScaleMusic(Uint8* stream, int bytes) const {
+        const int scale = musicScale_;
+        if (scale >= MIX_MAX_VOLUME) return;
+        if (format_ == AUDIO_S16SYS) {
+            auto* s = reinterpret_cast<Sint16*>(stream);
+            for (int i = 0; i < bytes / 2; ++i) {
+                s[i] = static_cast<Sint16>(s[i] * scale / MIX_MAX_VOLUME);
+            }
+        } else if (format_ == AUDIO_F32SYS) {
+            auto* s = reinterpret_cast<float*>(stream);
+            const float f = static_cast<float>(scale) / MIX_MAX_VOLUME;
+            for (int i = 0; i < bytes / 4; ++i) s[i] *= f;
+        }
     }
 
     // Effects are loaded once; a file that fails to load is remembered as missing.
@@ -356,6 +395,10 @@ class SdlAudio : public Audio {
     int channels_ = kChannels;
     std::unique_ptr<Midi> midi_;
     std::map<std::string, Mix_Chunk*> chunks_;
+    int musicPercent_ = 100;
+    int effectsPercent_ = 100;
+    bool muted_ = false;
+    std::atomic<int> musicScale_{MIX_MAX_VOLUME};  // read by the audio thread
 };
 
 }  // namespace

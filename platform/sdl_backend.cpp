@@ -30,7 +30,8 @@ void RequireDisplay() {
 
 class SdlBackend : public Backend {
    public:
-    explicit SdlBackend(const SdlOptions& options) : clock_(options.clockStart) {
+    explicit SdlBackend(const SdlOptions& options)
+        : clock_(options.clockStart), keys_(options.keys) {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -95,10 +96,8 @@ class SdlBackend : public Backend {
         // the events that arrive are remembered for the next pump.
         Drain();
         const Uint8* state = SDL_GetKeyboardState(nullptr);
-        SDL_Scancode code = SDL_SCANCODE_SPACE;
-        if (key == Key::Left) code = SDL_SCANCODE_LEFT;
-        if (key == Key::Right) code = SDL_SCANCODE_RIGHT;
-        return state[code] ? static_cast<std::int16_t>(-32768) : static_cast<std::int16_t>(0);
+        const bool held = keys_.Held(key, [state](int code) { return state[code] != 0; });
+        return held ? static_cast<std::int16_t>(-32768) : static_cast<std::int16_t>(0);
     }
 
     int JoyCount() override {
@@ -247,7 +246,14 @@ class SdlBackend : public Backend {
                 (e.key.keysym.mod & KMOD_ALT) != 0) {
                 toggleFullscreen_ = true;
             }
+            if (IsMuteKey(e)) MuteKeyPressed();
         }
+    }
+
+    // M by its label, whatever the layout, and not as part of a shortcut.
+    static bool IsMuteKey(const SDL_Event& e) {
+        return e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_m &&
+               (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
     }
 
     void Redraw() {
@@ -263,6 +269,7 @@ class SdlBackend : public Backend {
     SDL_Joystick* joystick_ = nullptr;
     SDL_GameController* pad_ = nullptr;  // set when joystick_ is read through a mapping
     RealClock clock_;
+    KeyBindings keys_;
     bool closeRequested_ = false;
     bool needsRedraw_ = false;
     bool toggleFullscreen_ = false;

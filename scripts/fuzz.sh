@@ -3,13 +3,13 @@
 # 60) from its committed seeds in tests/fuzz/corpus/<target>/. New inputs the fuzzer finds
 # go to build-fuzz/corpus/, findings to build-fuzz/findings/, each target's log to
 # build-fuzz/logs/. Exits 1 on a finding. Without clang it says so and skips.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: best_distance timeline recording options
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: best_distance timeline recording options settings
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(best_distance timeline recording options)
+[ ${#targets[@]} -gt 0 ] || targets=(best_distance timeline recording options settings)
 
 runtime="$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null || true)"
 if ! command -v clang++ >/dev/null || [ ! -e "$runtime" ]; then

@@ -46,6 +46,8 @@ const char* Usage() {
            "  --shot-dir DIR       where --shot-at writes its pictures\n"
            "  --record FILE        record the game's input to FILE\n"
            "  --replay FILE        play a recorded game back\n"
+           "  --settings FILE      read the settings from FILE: a headless run reads none\n"
+           "                       without it, a window the player's zorvath.ini\n"
            "  --startup-time       print how long start-up took\n"
            "  --list-pads          list the joysticks plugged in, each with the start of a\n"
            "                       gamepad mapping line for it\n"
@@ -54,6 +56,18 @@ const char* Usage() {
            "                       clock pass without a frame (default 600000)\n"
            "  --version            print the version and end\n"
            "  --help               print this list and end\n"
+           "settings: $XDG_CONFIG_HOME/zorvath/zorvath.ini (by default\n"
+           "~/.config/zorvath/zorvath.ini), 'setting = value' lines, '#' starts a comment:\n"
+           "  scale = N                   as --scale, which wins over it\n"
+           "  fullscreen = BOOL           start fullscreen (default false)\n"
+           "  integer_scaling = BOOL      scale by whole steps only (default true)\n"
+           "  pause_on_focus_loss = BOOL  pause when the window loses the focus (default true)\n"
+           "  music_volume = 0..100       loudness of the music (default 100)\n"
+           "  effects_volume = 0..100     loudness of the effects (default 100)\n"
+           "  left = KEY, KEY...          keys by SDL's names (Left, A, Keypad 4, Left Shift);\n"
+           "  right = KEY, KEY...         a line replaces its action's default key (Left,\n"
+           "  jump = KEY, KEY...          Right or Space)\n"
+           "  BOOL is true/false, yes/no, on/off or 1/0. M mutes and unmutes the sound.\n"
            "exit status: 0 when the run ended normally, 1 when it failed (one line says why),\n"
            "2 when the command line is wrong\n";
 }
@@ -101,6 +115,8 @@ Options ParseOptions(int argc, char** argv) {
             o.record = value();
         } else if (a == "--replay") {
             o.replay = value();
+        } else if (a == "--settings") {
+            o.settings = value();
         } else if (a == "--list-pads") {
             o.listPads = true;
         } else if (a == "--startup-time") {

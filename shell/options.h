@@ -22,6 +22,7 @@ struct Options {
     std::string replay;
     bool startupTime = false;
     bool listPads = false;
+    std::string settings;  // a settings file instead of the player's own
     std::uint32_t clockStart = 0;
     std::uint32_t idleLimit = 600000;  // a headless run gives up after this long without a frame
     bool help = false;

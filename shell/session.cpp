@@ -22,6 +22,7 @@
 #include "platform/signals.h"
 #include "shell/data_dir.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "shell/trace.h"
 
 namespace zv {
@@ -49,7 +50,8 @@ void CheckCombinations(const Options& o) {
 
 // Gives the headless backend its keys and joystick from a timeline or the random player.
 void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t clockStart,
-                  std::optional<Timeline>& timeline, std::optional<Autoplay>& autoplay, Man*& man) {
+                  const KeyBindings& keys, std::optional<Timeline>& timeline,
+                  std::optional<Autoplay>& autoplay, Man*& man) {
     constexpr std::string_view kRandom = "random:";
     if (input.rfind(kRandom, 0) == 0) {
         const std::string n = input.substr(kRandom.size());
@@ -62,8 +64,9 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
         return;
     }
     timeline.emplace(Timeline::Load(input));
-    hb.keySource = [&timeline, clockStart](Key key, std::uint32_t now) {
-        return timeline->At(now - clockStart).held[static_cast<int>(key)];
+    // The timeline presses physical keys; the bindings say which of the game's keys they are.
+    hb.keySource = [&timeline, &keys, clockStart](Key key, std::uint32_t now) {
+        return timeline->Held(now - clockStart, key, keys);
     };
     if (timeline->HasJoystick()) {
         hb.joyCount = 1;
@@ -84,6 +87,7 @@ void AddPlayersPadMappings() {
 
 // Everything a run is made of below the window, in the order it must be torn down.
 struct Stack {
+    Settings prefs;  // from the settings file
     RecordingSettings settings;
     std::optional<Recording> recording;
     std::optional<Timeline> timeline;
@@ -113,16 +117,13 @@ void ChooseBackend(const Options& o, Stack& st, ManOptions& mo) {
         CloseOnSignals();
         auto hb = std::make_unique<HeadlessBackend>(st.settings.clockStart);
         if (!o.input.empty()) {
-            ConnectInput(o.input, *hb, st.settings.clockStart, st.timeline, st.autoplay,
-                         st.manForInput);
+            ConnectInput(o.input, *hb, st.settings.clockStart, st.prefs.keys, st.timeline,
+                         st.autoplay, st.manForInput);
         }
         st.headless = hb.get();
         st.base = std::move(hb);
     } else {
-        SdlOptions so;
-        so.scale = o.scale;
-        so.clockStart = st.settings.clockStart;
-        st.base = MakeSdlBackend(so);
+        st.base = MakeSdlBackend(WindowOptions(st.prefs, o.scale, st.settings.clockStart));
         AddPlayersPadMappings();
     }
 }
@@ -144,6 +145,22 @@ void Connect(const Options& o, Stack& st) {
         st.audio = MakeSdlAudio(*st.top, whySilent);
         if (!whySilent.empty()) std::fprintf(stderr, "zorvath: %s\n", whySilent.c_str());
     }
+    st.audio->SetVolumes(st.prefs.musicVolume, st.prefs.effectsVolume);
+    st.base->OnMuteKey([audio = st.audio.get()] { audio->ToggleMute(); });
+}
+
+// The settings file: a window reads the player's own unless --settings names another; a
+// headless run reads only one named, so that it plays the same on every machine. A fault in
+// the file costs one line for each line at fault, and play goes on.
+Settings ReadSettings(const Options& o) {
+    const std::string path = !o.settings.empty() ? o.settings
+                             : o.headless        ? ""
+                                                 : PlayersSettingsPath();
+    if (path.empty()) return {};
+    std::vector<std::string> problems;
+    Settings s = LoadSettings(path, !o.settings.empty(), problems);
+    for (const std::string& line : problems) std::fprintf(stderr, "zorvath: %s\n", line.c_str());
+    return s;
 }
 
 // A headless run that can never reach its end stops with one line: its timeline is used up
@@ -169,7 +186,7 @@ void EndWhenStuck(const Options& o, Stack& st, Man& man) {
         const bool gameOver = man.v.GameState == kGameOver;
         if (!gameOver && !man.Star.visible) return false;
         const std::uint32_t ms = now - clockStart;
-        if (st.timeline && st.timeline->WaitsForever(ms)) {
+        if (st.timeline && st.timeline->WaitsForever(ms, st.prefs.keys)) {
             throw std::runtime_error("the input timeline " + o.input + " is used up at " +
                                      std::to_string(ms) +
                                      " ms, with the game waiting for Space or a button on the " +
@@ -271,6 +288,7 @@ int RunGame(int argc, char** argv) {
     if (!o.dataDir.empty()) std::filesystem::create_directories(o.dataDir);
 
     Stack st;
+    st.prefs = ReadSettings(o);
     ChooseBackend(o, st, mo);
     Connect(o, st);
     PlayAndReport(o, st, mo, started);

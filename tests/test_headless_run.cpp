@@ -287,6 +287,10 @@ TEST(TimelineTest, MalformedLinesAreRefusedWithTheirNumber) {
         {"10 pad a\n", "line 1: expected 'pad BUTTON down'"},
         {"10 joy 0 0\n20 pad a down\n", "line 2: a timeline scripts a joystick or a gamepad"},
         {"10 pad a down\n20 joy 0 0\n", "line 2: a timeline scripts a joystick or a gamepad"},
+        {"10 key Hyper down\n", "line 1: unknown key 'Hyper'"},
+        {"10 key down\n", "line 1: expected 'key NAME down' or 'key NAME up'"},
+        {"10 key A pressed\n", "line 1: expected 'down' or 'up' after the key"},
+        {"10 jump down\n", "line 1: unknown key 'jump'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -302,12 +306,14 @@ TEST(TimelineTest, MalformedLinesAreRefusedWithTheirNumber) {
 TEST(TimelineTest, EachChangeHoldsFromItsMillisecondOn) {
     const Timeline t = Timeline::Parse(
         "100 left down\n200 left up   # comment\n200 space down\n300 joy 0 2\n400 joy unplug\n");
+    const KeyBindings keys;
     EXPECT_TRUE(t.HasJoystick());
-    EXPECT_FALSE(t.At(99).held[0]);
-    EXPECT_TRUE(t.At(100).held[0]);
-    EXPECT_TRUE(t.At(199).held[0]);
-    EXPECT_FALSE(t.At(200).held[0]);
-    EXPECT_TRUE(t.At(200).held[2]);
+    EXPECT_FALSE(t.Held(99, Key::Left, keys));
+    EXPECT_TRUE(t.Held(100, Key::Left, keys));
+    EXPECT_TRUE(t.Held(199, Key::Left, keys));
+    EXPECT_FALSE(t.Held(200, Key::Left, keys));
+    EXPECT_TRUE(t.Held(200, Key::Space, keys));
+    EXPECT_FALSE(t.Held(200, Key::Right, keys));
     // The stick rests in the middle until its first line.
     EXPECT_TRUE(t.At(0).joyPlugged);
     EXPECT_EQ(t.At(0).joy.x, 32767u);
@@ -315,8 +321,33 @@ TEST(TimelineTest, EachChangeHoldsFromItsMillisecondOn) {
     EXPECT_EQ(t.At(350).joy.x, 0u);
     EXPECT_EQ(t.At(350).joy.buttons, 2u);
     EXPECT_FALSE(t.At(400).joyPlugged);
-    EXPECT_TRUE(t.At(100000).held[2]);
+    EXPECT_TRUE(t.Held(100000, Key::Space, keys));
     EXPECT_FALSE(Timeline::Parse("5 right down\n").HasJoystick());
+}
+
+// A timeline presses physical keys by SDL's names; the bindings say which of the game's
+// keys each one is, so a rebound arrow is no longer the game's Left.
+TEST(TimelineTest, NamedKeysCountThroughTheBindings) {
+    const Timeline t = Timeline::Parse(
+        "100 key a down\n"
+        "200 key Left Shift down  # a name with a space\n"
+        "300 key A up\n300 left down\n"
+        "400 key Keypad Comma down\n");
+    const KeyBindings arrows;
+    KeyBindings bound;
+    bound.For(Key::Left) = {*ScancodeFromName("A")};
+    bound.For(Key::Space) = {*ScancodeFromName("Left Shift"), *ScancodeFromName(",")};
+    EXPECT_TRUE(t.At(100).Down(*ScancodeFromName("A")));
+    EXPECT_FALSE(t.Held(100, Key::Left, arrows)) << "A is not the arrow";
+    EXPECT_TRUE(t.Held(100, Key::Left, bound));
+    EXPECT_FALSE(t.Held(100, Key::Space, bound));
+    EXPECT_TRUE(t.Held(200, Key::Space, bound));
+    EXPECT_FALSE(t.Held(300, Key::Left, bound)) << "the arrow is no longer bound";
+    EXPECT_TRUE(t.Held(300, Key::Left, arrows));
+    EXPECT_TRUE(t.At(400).Down(*ScancodeFromName("Keypad ,")));
+    // A run whose timeline is used up waits for ever unless a key bound to jump is held.
+    EXPECT_TRUE(t.WaitsForever(500, arrows));
+    EXPECT_FALSE(t.WaitsForever(500, bound)) << "Left Shift, bound to jump, is held";
 }
 
 TEST(GamepadTimeline, ReadingsFollowTheDpadTheStickAndTheButtons) {

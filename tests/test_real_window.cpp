@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +176,97 @@ TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
     kill(xvfb, SIGTERM);
     WaitExit(xvfb);
     std::filesystem::remove_all(dataDir);
+}
+
+// An Xvfb of its own on a free display, up and answering; stopped with the object.
+struct Xvfb {
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     "1024x768x24", "-nolisten", "tcp"},
+                    {});
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        name = ":" + number;
+        for (int i = 0; i < 100 && display == nullptr; ++i) {
+            std::this_thread::sleep_for(100ms);
+            display = XOpenDisplay(name.c_str());
+        }
+    }
+    ~Xvfb() {
+        if (display != nullptr) XCloseDisplay(display);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            WaitExit(pid);
+        }
+    }
+    pid_t pid = -1;
+    std::string name;
+    Display* display = nullptr;
+};
+
+// The colour of one pixel of the window; 0xFFFFFFFF when it cannot be read.
+unsigned long PixelAt(Display* d, Window w, int x, int y) {
+    XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (img == nullptr) return 0xFFFFFFFFul;
+    const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+    XDestroyImage(img);
+    return p;
+}
+
+// The player's settings file binds jump to J: J starts a game on the real keyboard path, and
+// Space, no longer bound, does not.
+TEST(RealWindow, AKeyBoundInTheSettingsFileStartsAGameAndSpaceNoLonger) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb x;
+    ASSERT_NE(x.display, nullptr) << "Xvfb did not start";
+    Display* d = x.display;
+    const auto home = zv::testing::FreshTempDir("xvfb-keys");
+    std::filesystem::create_directories(home / "config/zorvath");
+    std::ofstream(home / "config/zorvath/zorvath.ini") << "jump = J   # and not Space\n";
+    const pid_t game =
+        Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", (home / "data").string()},
+              {"DISPLAY=" + x.name, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+               "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
+    std::string title;
+    Window w = 0;
+    for (int i = 0; i < 100 && w == 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        w = FindGameWindow(d, title);
+    }
+    ASSERT_NE(w, 0u) << "no game window appeared";
+    // The title's sky, then the gauge of a running game, at two points of the window.
+    constexpr int kSkyX = 200, kSkyY = 3, kGaugeX = 49 + 100, kGaugeY = 241 + 3;
+    for (int i = 0; i < 100 && PixelAt(d, w, kSkyX, kSkyY) != 0x0005FFul; ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(PixelAt(d, w, kSkyX, kSkyY), 0x0005FFul) << "the title never showed";
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    auto hold = [&](KeySym key, bool down) {
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), down ? True : False, CurrentTime);
+        XFlush(d);
+    };
+    hold(XK_space, true);
+    std::this_thread::sleep_for(700ms);  // well past the start poll's turn
+    EXPECT_NE(PixelAt(d, w, kGaugeX, kGaugeY), 0x00FF00ul) << "Space started a game";
+    hold(XK_space, false);
+    hold(XK_j, true);
+    unsigned long gauge = 0;
+    for (int i = 0; i < 100 && gauge != 0x00FF00ul; ++i) {
+        std::this_thread::sleep_for(50ms);
+        gauge = PixelAt(d, w, kGaugeX, kGaugeY);
+    }
+    hold(XK_j, false);
+    EXPECT_EQ(gauge, 0x00FF00ul) << "J, bound to jump, did not start a game";
+
+    kill(game, SIGTERM);
+    EXPECT_EQ(WaitExit(game), 0);
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -329,5 +329,116 @@ TEST_F(SdlAudioTest, NoSoundfontSilencesOnlyTheMusic) {
     EXPECT_NE(said.find("cannot load the soundfont"), std::string::npos) << said;
 }
 
+// The effects' loudness and the mute, heard in what the device gets: a whole "paku" with
+// silence on both sides, so where the mixer puts it in the stream does not matter.
+TEST_F(SdlAudioTest, EffectsVolumeAndMuteReachTheDevice) {
+    OpenOnDisk();
+    ExpectDiskFormat();
+    const int length = static_cast<int>(WavLengthMs(Asset("paku.wav")));
+    auto heard = [&] {
+        const auto from = DiskBytes();
+        audio->PlayEffect(Asset("paku.wav"), false);
+        const auto to = from + BytesOf(length + 250);
+        WaitForDisk(to + BytesOf(50));
+        return std::make_pair(from, to);
+    };
+    const struct {
+        const char* what;
+        int effects;
+        int toggles;   // presses of M before the sound
+        double share;  // of the full loudness
+    } cases[] = {
+        {"full", 100, 0, 1.0}, {"half", 50, 0, 0.5},   {"a fifth", 20, 0, 0.2},
+        {"none", 0, 0, 0.0},   {"muted", 100, 1, 0.0}, {"unmuted", 50, 2, 0.5},
+    };
+    std::vector<std::pair<std::uintmax_t, std::uintmax_t>> spans;
+    for (const auto& c : cases) {
+        audio->SetVolumes(100, c.effects);
+        for (int i = 0; i < c.toggles; ++i) audio->ToggleMute();
+        spans.push_back(heard());
+        if (c.toggles % 2 == 1) audio->ToggleMute();
+    }
+    audio.reset();
+    const double full = Rms(spans[0].first, spans[0].second);
+    ASSERT_GT(full, 300.0) << "paku was not heard";
+    for (size_t i = 0; i < spans.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const double share = Rms(spans[i].first, spans[i].second) / full;
+        std::printf("effects %s: %.3f of full\n", cases[i].what, share);
+        EXPECT_NEAR(share, cases[i].share, 0.03);
+    }
+}
+
+// The music's loudness: the mixer's own music volume does not reach our synth, so this
+// listens to the same opening bars at each loudness.
+TEST_F(SdlAudioTest, MusicVolumeAndMuteReachTheDevice) {
+    if (!fs::exists(kSoundfont)) GTEST_SKIP() << "soundfont " << kSoundfont << " not installed";
+    OpenOnDisk();
+    ASSERT_EQ(why, "");
+    ExpectDiskFormat();
+    vamo->PlayMusic("opening", 45748);  // the soundfont loads meanwhile
+    WaitForDisk(DiskBytes() + BytesOf(1000));
+    const struct {
+        const char* what;
+        int music;
+        bool muted;
+        double share;
+    } cases[] = {
+        {"full", 100, false, 1.0},
+        {"a quarter", 25, false, 0.25},
+        {"muted", 100, true, 0.0},
+    };
+    std::vector<std::uintmax_t> starts;
+    for (const auto& c : cases) {
+        vamo->PlayMusic(" ", 0);
+        WaitForDisk(DiskBytes() + BytesOf(1200));  // the reverb fades
+        audio->SetVolumes(c.music, 100);
+        if (c.muted) audio->ToggleMute();
+        starts.push_back(DiskBytes());
+        vamo->PlayMusic("opening", 45748);
+        WaitForDisk(starts.back() + BytesOf(1300));
+        if (c.muted) audio->ToggleMute();
+    }
+    audio.reset();
+    auto rms = [&](std::uintmax_t at) { return Rms(at + BytesOf(200), at + BytesOf(1200)); };
+    const double full = rms(starts[0]);
+    ASSERT_GT(full, 300.0) << "the music was not heard";
+    for (size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const double share = rms(starts[i]) / full;
+        std::printf("music %s: %.3f of full\n", cases[i].what, share);
+        EXPECT_NEAR(share, cases[i].share, 0.08);
+    }
+}
+
+// A muted sound still plays, silently: the mixer's channel keeps it for its length, and the
+// death sound holds the game exactly as long on the game's clock, with sound or without.
+TEST_F(SdlAudioTest, MutingChangesNoWait) {
+    const std::uint32_t ite = WavLengthMs(Asset("ite.wav"));
+    for (const char* device : {"dummy", "no_such_audio_driver"}) {
+        for (const bool muted : {false, true}) {
+            SCOPED_TRACE(std::string(device) + (muted ? ", muted" : ""));
+            setenv("SDL_AUDIODRIVER", device, 1);
+            Open();
+            const bool real = why.empty();
+            audio->SetVolumes(100, 60);
+            if (muted) audio->ToggleMute();
+            if (real) {
+                EXPECT_EQ(Mix_Volume(0, -1), muted ? 0 : 77);  // 60% of 128
+            }
+            be.waitedMs = 0;
+            vamo->PlayEffect("ite", 1);
+            EXPECT_EQ(be.waitedMs, ite);
+            vamo->PlayEffect("paku", 0);
+            if (real) {
+                EXPECT_EQ(Mix_Playing(0), 1) << "a muted effect must still take its time";
+            }
+            EXPECT_EQ(be.waitedMs, ite);
+            vamo.reset();
+            audio.reset();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zv
