@@ -99,7 +99,8 @@ int RunPage() {
         timeline.emplace(Timeline::Parse(*script));
         headless = std::make_unique<HeadlessBackend>();
         headless->keySource = [&timeline](Key key, std::uint32_t now) {
-            return timeline->At(now).held[static_cast<int>(key)];
+            static const KeyBindings kDefaultKeys;
+            return timeline->Held(now, key, kDefaultKeys);
         };
         if (timeline->HasJoystick()) {
             headless->joyCount = 1;
