@@ -2,6 +2,7 @@
 // change per line, on the game's millisecond clock counted from the start of the run.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ class Timeline {
     // game-over screen (Space, a joystick button) is held then: a run waiting for one would
     // wait for ever.
     bool WaitsForever(std::uint32_t ms) const;
+    // The length of the first pause asked after `after` and by `upTo` (lines "MS pause
+    // LENGTH"); empty when none is.
+    std::optional<std::uint32_t> PauseAsked(std::uint32_t after, std::uint32_t upTo) const;
 
    private:
     struct Change {
@@ -44,6 +48,11 @@ class Timeline {
     };
     State start_;
     std::vector<Change> changes_;  // in time order
+    struct Pause {
+        std::uint32_t ms;
+        std::uint32_t length;
+    };
+    std::vector<Pause> pauses_;  // in time order
     bool hasJoystick_ = false;
     bool hasGamepad_ = false;
 };

@@ -20,6 +20,9 @@ class Audio {
     // Plays a WAV file, stopping any effect that still sounds. With `wait` it returns when
     // the sound has ended. A missing file plays nothing.
     virtual void PlayEffect(const std::string& path, bool wait) = 0;
+
+    // Holds the music and any effect where they are, or lets them go on from there.
+    virtual void PauseSound(bool paused) = 0;
 };
 
 // Sound through SDL_mixer and FluidSynth. When sound cannot be had it returns silent audio

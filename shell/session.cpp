@@ -62,6 +62,9 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
         return;
     }
     timeline.emplace(Timeline::Load(input));
+    hb.pauseSource = [&timeline, clockStart](std::uint32_t since, std::uint32_t now) {
+        return timeline->PauseAsked(since - clockStart, now - clockStart);
+    };
     hb.keySource = [&timeline, clockStart](Key key, std::uint32_t now) {
         return timeline->At(now - clockStart).held[static_cast<int>(key)];
     };
@@ -144,6 +147,8 @@ void Connect(const Options& o, Stack& st) {
         st.audio = MakeSdlAudio(*st.top, whySilent);
         if (!whySilent.empty()) std::fprintf(stderr, "zorvath: %s\n", whySilent.c_str());
     }
+    // The sound stands still through a pause, so the tune goes on where it stopped.
+    st.top->OnPause([audio = st.audio.get()](bool paused) { audio->PauseSound(paused); });
 }
 
 // A headless run that can never reach its end stops with one line: its timeline is used up
