@@ -53,12 +53,16 @@ class XvfbServer {
    public:
     static bool Installed() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
-    // Starts the server; Ok() tells whether a connection to it came up.
-    XvfbServer() {
+    // Starts the server with one screen of `screen` (WxHxDEPTH); Ok() tells whether a
+    // connection to it came up.
+    explicit XvfbServer(const std::string& screen = "1024x768x24") {
+        // An X error fails the request, not the whole test program, which would leave the
+        // server running.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                      "1024x768x24", "-nolisten", "tcp"},
+                      screen, "-nolisten", "tcp"},
                      {});
         close(fds[1]);
         std::string number;
