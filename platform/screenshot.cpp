@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
-#include "base/whole_file.h"
 #include "platform/sdl_picture.h"
 
 namespace zv {
@@ -76,8 +76,11 @@ std::string ScreenshotDir() {
     const std::string file =
         (config != nullptr ? std::string(config) : std::string(home) + "/.config") +
         "/user-dirs.dirs";
-    const std::optional<std::string> text = ReadWholeFile(file);
-    const std::string pictures = PicturesDirFrom(text.value_or(""), home);
+    // A missing or unreadable file reads as empty: the default folder then.
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string pictures = PicturesDirFrom(text.str(), home);
     return pictures.empty() ? "" : pictures + "/Zorvath";
 }
 
