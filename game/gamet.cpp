@@ -16,6 +16,8 @@ constexpr const char* kHealSound = "paku";
 
 void DeathFound(Man& m, i16 cause) {
     m.v.DeathRow = cause;
+    // The death sequence and the title cannot be paused.
+    m.be.SetPlaying(false);
     if (m.hooks.onDeath) m.hooks.onDeath();
     Die(m);
 }
@@ -68,6 +70,9 @@ void Gamet(Man& m) {
             v.Level = W16(v.Level + 1);
         }
         if (m.hooks.onFrame) m.hooks.onFrame();
+        // A pause the player asked for is taken here, between two frames; the clock does
+        // not see it, so the next frame is due as if no time had passed.
+        m.be.HoldIfPaused();
         m.Pump();
     }
 }

@@ -29,7 +29,7 @@ const std::map<std::string, PictureFormat> kPictures = {
     {"ITEM.bmp", {34, 76, 8}},   {"SC.bmp", {161, 52, 8}},    {"SC2.bmp", {161, 52, 8}},
     {"MET.bmp", {53, 22, 4}},    {"KRK.bmp", {68, 26, 4}},    {"SERI.bmp", {151, 66, 4}},
     {"Lasts.bmp", {137, 17, 4}}, {"TITL.bmp", {409, 249, 1}}, {"Image1.bmp", {37, 21, 4}},
-    {"icon.bmp", {32, 32, 4}},
+    {"icon.bmp", {32, 32, 4}},   {"pause.bmp", {120, 44, 8}},
 };
 
 Picture LoadAsset(const std::string& dir, const char* file) {
@@ -90,6 +90,7 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
     Image1.left = 8;
     Image1.top = 232;
     be.SetIcon(LoadAsset(dir, "icon.bmp"));
+    be.SetPauseSign(LoadAsset(dir, "pause.bmp"));
 
     LIFE.host = &Picture1;
     LIFE.width = kFullLife;
@@ -163,6 +164,7 @@ void Man::StartPoll() {
 
 void Man::SetUpGame() {
     v.GameState = kRunning;
+    be.SetPlaying(true);
     loop.SetInterval(*ALL, 0);
     MAS[2].SetHeight(400);
     MAS[1].SetHeight(400);

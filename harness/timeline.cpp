@@ -53,7 +53,16 @@ Timeline Timeline::Parse(const std::string& text) {
         std::uint32_t ms = 0;
         if (!ReadNumber(w[0], ms)) fail("the line must start with a time in milliseconds");
         if (ms < lastMs) fail("times must not go backwards");
-        if (w.size() < 2) fail("a key, 'joy' or 'pad' must follow the time");
+        if (w.size() < 2) fail("a key, 'joy', 'pad' or 'pause' must follow the time");
+        if (w[1] == "pause") {
+            std::uint32_t length = 0;
+            if (w.size() != 3 || !ReadNumber(w[2], length) || length == 0) {
+                fail("expected 'pause' and its length in milliseconds");
+            }
+            lastMs = ms;
+            t.pauses_.push_back({ms, length});
+            continue;
+        }
         if ((w[1] == "joy" && t.hasGamepad_) || (w[1] == "pad" && rawJoystick)) {
             fail("a timeline scripts a joystick or a gamepad, not both");
         }
@@ -151,6 +160,13 @@ bool Timeline::WaitsForever(std::uint32_t ms, const KeyBindings& bindings) const
     JoyReading r;
     const bool button = JoyAt(ms, r) && r.buttons != 0;
     return !Held(ms, Key::Space, bindings) && !button;
+}
+
+std::optional<std::uint32_t> Timeline::PauseAsked(std::uint32_t after, std::uint32_t upTo) const {
+    const auto first = std::upper_bound(pauses_.begin(), pauses_.end(), after,
+                                        [](std::uint32_t t, const Pause& p) { return t < p.ms; });
+    if (first == pauses_.end() || first->ms > upTo) return std::nullopt;
+    return first->length;
 }
 
 const Timeline::State& Timeline::At(std::uint32_t ms) const {

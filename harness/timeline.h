@@ -4,6 +4,7 @@
 #pragma once
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class Timeline {
     // game-over screen (a key bound to jump, a joystick button) is held then: a run waiting
     // for one would wait for ever.
     bool WaitsForever(std::uint32_t ms, const KeyBindings& bindings) const;
+    // The length of the first pause asked after `after` and by `upTo` (lines "MS pause
+    // LENGTH"); empty when none is.
+    std::optional<std::uint32_t> PauseAsked(std::uint32_t after, std::uint32_t upTo) const;
 
    private:
     struct Change {
@@ -50,6 +54,11 @@ class Timeline {
     };
     State start_;
     std::vector<Change> changes_;  // in time order
+    struct Pause {
+        std::uint32_t ms;
+        std::uint32_t length;
+    };
+    std::vector<Pause> pauses_;  // in time order
     bool hasJoystick_ = false;
     bool hasGamepad_ = false;
 };

@@ -30,6 +30,8 @@ class Audio {
     }
     // Mutes music and effects, or gives them back their loudness.
     virtual void ToggleMute() {}
+    // Holds the music and any effect where they are, or lets them go on from there.
+    virtual void PauseSound(bool paused) = 0;
 };
 
 // Sound through SDL_mixer and FluidSynth. When sound cannot be had it returns silent audio

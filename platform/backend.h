@@ -103,6 +103,16 @@ class Backend {
     // without a keyboard never calls it.
     void OnMuteKey(std::function<void()> toggle) { muteKey_ = std::move(toggle); }
 
+    // Pausing happens beneath the game: while play is on, the player may pause (a key, the
+    // window losing the focus), and the frame loop's HoldIfPaused then keeps it until the
+    // player resumes. The game's clock does not move meanwhile, so the game never sees it.
+    virtual void SetPlaying(bool on) = 0;
+    virtual void HoldIfPaused() = 0;
+    // Told true as a pause begins and false as it ends (the sound follows it).
+    virtual void OnPause(std::function<void(bool paused)> listener) = 0;
+    // The sign shown over the dimmed frame while paused.
+    virtual void SetPauseSign(const Picture& sign) = 0;
+
    protected:
     // Sleep with the music's restart already folded into `at`.
     virtual void SleepFor(const WakeUp& wake) = 0;

@@ -19,6 +19,13 @@ class ForwardingBackend : public Backend {
     void SetCaption(const std::string& utf8) override { below_.SetCaption(utf8); }
     void SetIcon(const Picture& icon) override { below_.SetIcon(icon); }
     void ShowWindow() override { below_.ShowWindow(); }
+    // A pause is the window's own: nothing of it passes through a wrapper's answers.
+    void SetPlaying(bool on) override { below_.SetPlaying(on); }
+    void HoldIfPaused() override { below_.HoldIfPaused(); }
+    void OnPause(std::function<void(bool paused)> listener) override {
+        below_.OnPause(std::move(listener));
+    }
+    void SetPauseSign(const Picture& sign) override { below_.SetPauseSign(sign); }
 
    protected:
     // A wrapper may answer the input itself (a replay does), so it looks again when the

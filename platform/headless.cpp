@@ -24,20 +24,38 @@ void HeadlessBackend::SleepFor(const WakeUp& wake) {
 
 std::int16_t HeadlessBackend::AsyncKeyState(Key key) {
     ++keyReads;
-    const bool down = keySource ? keySource(key, now_) : held[static_cast<int>(key)];
+    const bool down = keySource ? keySource(key, ScriptNow()) : held[static_cast<int>(key)];
     return down ? static_cast<std::int16_t>(-32768) : static_cast<std::int16_t>(0);
 }
 
 bool HeadlessBackend::JoyRead(int id, JoyReading& out) {
     ++joyReads;
     if (!joySource) return false;
-    return joySource(id, out, now_);
+    return joySource(id, out, ScriptNow());
 }
 
 bool HeadlessBackend::PollClose() {
     if (CloseSignalled()) closeRequested = true;
-    if (closeSource && closeSource(now_)) closeRequested = true;
+    if (closeSource && closeSource(ScriptNow())) closeRequested = true;
     return closeRequested;
+}
+
+void HeadlessBackend::SetPlaying(bool on) {
+    playing_ = on;
+    playSince_ = ScriptNow();
+}
+
+void HeadlessBackend::HoldIfPaused() {
+    if (!playing_ || !pauseSource) return;
+    const std::optional<std::uint32_t> length = pauseSource(playSince_, ScriptNow());
+    playSince_ = ScriptNow();
+    if (!length) return;
+    if (onPause_) onPause_(true);
+    pausedMs += *length;
+    ++pauses;
+    // What the script asked for during the pause is part of it.
+    playSince_ = ScriptNow();
+    if (onPause_) onPause_(false);
 }
 
 void HeadlessBackend::Present(const Picture& frame) {

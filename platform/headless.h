@@ -32,6 +32,14 @@ class HeadlessBackend : public Backend {
     void SetCaption(const std::string& utf8) override { caption = utf8; }
     void SetIcon(const Picture&) override {}
     void ShowWindow() override { shown = true; }
+    void SetPlaying(bool on) override;
+    // Takes a pause the script asks for: the clock the script reads runs on by its length
+    // while the game's clock stands still.
+    void HoldIfPaused() override;
+    void OnPause(std::function<void(bool paused)> listener) override {
+        onPause_ = std::move(listener);
+    }
+    void SetPauseSign(const Picture& sign) override { pauseSign = sign; }
 
     // Moves the virtual clock without a wait (for tests).
     void Advance(std::uint32_t ms) { now_ += ms; }
@@ -49,6 +57,11 @@ class HeadlessBackend : public Backend {
     bool closeRequested = false;
     std::function<bool(std::uint32_t now)> closeSource;
 
+    // Pauses the script asks for: the length of one asked after `since` and by `now`, both
+    // on the script's clock, which is the game's clock plus every pause taken so far.
+    std::function<std::optional<std::uint32_t>(std::uint32_t since, std::uint32_t now)>
+        pauseSource;
+
     // Called at every wait, before the clock moves (tests use it to act "during" a wait).
     std::function<void(std::uint32_t now, std::uint32_t ms)> onWait;
     // Keep the last picture shown in lastFrame.
@@ -63,6 +76,9 @@ class HeadlessBackend : public Backend {
     std::uint64_t keyReads = 0;
     std::uint64_t joyReads = 0;
     std::uint64_t waitedMs = 0;
+    std::uint64_t pausedMs = 0;  // the length of every pause taken
+    int pauses = 0;
+    Picture pauseSign;
 
    protected:
     // Keys, joystick and close requests are functions of the clock here, so a sleep moves
@@ -70,7 +86,13 @@ class HeadlessBackend : public Backend {
     void SleepFor(const WakeUp& wake) override;
 
    private:
+    // What the scripted input reads: the game's clock with the pauses put back in.
+    std::uint32_t ScriptNow() const { return now_ + static_cast<std::uint32_t>(pausedMs); }
+
     std::uint32_t now_;
+    bool playing_ = false;
+    std::uint32_t playSince_ = 0;  // on the script's clock
+    std::function<void(bool paused)> onPause_;
     std::optional<RealClock> real_;
 };
 

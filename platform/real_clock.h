@@ -11,6 +11,9 @@ class RealClock {
    public:
     explicit RealClock(std::uint32_t start = 0) : start_(Clock::now()), offset_(start) {}
     std::uint32_t Ticks() const;
+    // Lets the clock stand still for `d` of the machine's time that has just passed, as if
+    // it had not: a pause is taken out of the game's time this way.
+    void Skip(std::chrono::steady_clock::duration d) { start_ += d; }
 
     // Sleeps until the clock reads `due` (modulo 2^32; at once when it has). With `exact` it
     // wakes a margin early and watches the clock for the rest, the margin following how late

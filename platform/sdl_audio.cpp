@@ -195,11 +195,20 @@ class Midi {
         return StartPlayer();
     }
 
+    // The tune advances only as the synth is rendered, so rendering nothing holds it where
+    // it is. (Mix_PauseMusic would not: it stops the mixer's own music, never a hook.)
+    void Hold(bool held) {
+        std::lock_guard<std::mutex> hold(lock_);
+        held_ = held;
+    }
+
     // Fills the mixer's buffer; runs on the audio thread.
     void Render(Uint8* stream, int bytes, SDL_AudioFormat format, int channels) {
         std::lock_guard<std::mutex> hold(lock_);
         const int frames = bytes / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
-        if (synth_ != nullptr && format == AUDIO_S16SYS) {
+        if (held_) {
+            std::memset(stream, 0, static_cast<size_t>(bytes));
+        } else if (synth_ != nullptr && format == AUDIO_S16SYS) {
             fluid_synth_write_s16(synth_, frames, stream, 0, 2, stream, 1, 2);
         } else if (synth_ != nullptr && format == AUDIO_F32SYS) {
             fluid_synth_write_float(synth_, frames, stream, 0, 2, stream, 1, 2);
@@ -258,6 +267,7 @@ class Midi {
     bool started_ = false;  // the soundfont is there and loading or loaded
     bool pending_ = false;  // a tune waits for the soundfont
     bool failed_ = false;   // the soundfont would not load
+    bool held_ = false;     // paused: the tune stands still
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
@@ -319,6 +329,15 @@ class SdlAudio : public Audio {
     void ToggleMute() override {
         muted_ = !muted_;
         ApplyVolumes();
+    }
+
+    void PauseSound(bool paused) override {
+        if (midi_) midi_->Hold(paused);
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            Mix_Resume(-1);
+        }
     }
 
     void PlayEffect(const std::string& path, bool wait) override {

@@ -1,15 +1,21 @@
 // The real backend: an SDL2 window presented through the renderer, the keyboard by
 // scancode, joystick 0 (through SDL's gamepad mappings when it has one), and SDL's
-// millisecond clock.
+// millisecond clock; and what a desktop window owes its player: resizing, fullscreen,
+// screenshots and the pause.
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include "platform/backend.h"
 #include "platform/gamepad.h"
+#include "platform/pause_picture.h"
 #include "platform/real_clock.h"
+#include "platform/screenshot.h"
 #include "platform/sdl_picture.h"
 #include "platform/window.h"
 
@@ -31,7 +37,10 @@ void RequireDisplay() {
 class SdlBackend : public Backend {
    public:
     explicit SdlBackend(const SdlOptions& options)
-        : clock_(options.clockStart), keys_(options.keys) {
+        : clock_(options.clockStart),
+          keys_(options.keys),
+          fullscreen_(options.fullscreen),
+          pauseOnFocusLoss_(options.pauseOnFocusLoss) {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -58,9 +67,10 @@ class SdlBackend : public Backend {
                 }
             }
         }
+        const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+                             (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kClientWidth * scale, kClientHeight * scale,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   kClientWidth * scale, kClientHeight * scale, flags);
         if (window_ == nullptr) {
             throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
         }
@@ -68,8 +78,12 @@ class SdlBackend : public Backend {
         if (renderer_ == nullptr) {
             throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
         }
+        // Smaller than the picture it could show no whole scale of it.
+        SDL_SetWindowMinimumSize(window_, kClientWidth, kClientHeight);
+        // The picture keeps its shape in any window, in black borders: at the largest whole
+        // scale that fits, or filling the window at any scale; pixels stay sharp either way.
         SDL_RenderSetLogicalSize(renderer_, kClientWidth, kClientHeight);
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        SDL_RenderSetIntegerScale(renderer_, options.integerScaling ? SDL_TRUE : SDL_FALSE);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      kClientWidth, kClientHeight);
         if (texture_ == nullptr) {
@@ -132,22 +146,14 @@ class SdlBackend : public Backend {
 
     bool PollClose() override {
         Drain();
-        if (toggleFullscreen_) {
-            toggleFullscreen_ = false;
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            needsRedraw_ = true;
-        }
-        if (needsRedraw_) {
-            needsRedraw_ = false;
-            Redraw();
-        }
+        ActOnRequests();
         return closeRequested_;
     }
 
     void Present(const Picture& frame) override {
-        SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
-        Redraw();
+        // Kept for a screenshot and for the pause, which show it again.
+        shown_ = frame;
+        Show(frame);
     }
 
     void SetCaption(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }
@@ -162,6 +168,40 @@ class SdlBackend : public Backend {
     void ShowWindow() override {
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
+    }
+
+    void SetPlaying(bool on) override {
+        playing_ = on;
+        pauseAsked_ = false;
+    }
+
+    void OnPause(std::function<void(bool paused)> listener) override {
+        onPause_ = std::move(listener);
+    }
+
+    void SetPauseSign(const Picture& sign) override { sign_ = sign; }
+
+    // Shows the frame dimmed under the sign and sleeps on the window's events until the
+    // player resumes or closes the window; then the clock skips the time it stood still.
+    void HoldIfPaused() override {
+        if (!playing_ || !pauseAsked_ || shown_.pixels.empty()) return;
+        pauseAsked_ = false;
+        holding_ = true;
+        resume_ = false;
+        const auto began = std::chrono::steady_clock::now();
+        if (onPause_) onPause_(true);
+        Show(PausedPicture(shown_, sign_));
+        while (!resume_ && !closeRequested_) {
+            SDL_Event e;
+            // Woken by events alone; the timeout only lets a lost wake-up cost a second.
+            if (SDL_WaitEventTimeout(&e, 1000) == 1) Note(e);
+            ActOnRequests();
+        }
+        holding_ = false;
+        byFocus_ = false;
+        if (onPause_) onPause_(false);
+        clock_.Skip(std::chrono::steady_clock::now() - began);
+        Show(shown_);
     }
 
    protected:
@@ -235,19 +275,73 @@ class SdlBackend : public Backend {
 
     void Drain() {
         SDL_Event e;
-        while (SDL_PollEvent(&e) != 0) {
-            if (e.type == SDL_QUIT) closeRequested_ = true;
-            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        while (SDL_PollEvent(&e) != 0) Note(e);
+    }
+
+    // What an event asks of the window itself; the game never hears of these.
+    void Note(const SDL_Event& e) {
+        if (e.type == SDL_QUIT) closeRequested_ = true;
+        if (e.type == SDL_WINDOWEVENT) {
+            const Uint8 what = e.window.event;
+            if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 needsRedraw_ = true;
             }
-            if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
-                (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-                (e.key.keysym.mod & KMOD_ALT) != 0) {
-                toggleFullscreen_ = true;
+            if (what == SDL_WINDOWEVENT_FOCUS_LOST && playing_ && pauseOnFocusLoss_ && !holding_) {
+                pauseAsked_ = byFocus_ = true;
             }
-            if (IsMuteKey(e)) MuteKeyPressed();
         }
+        if (IsMuteKey(e)) MuteKeyPressed();
+        if (e.type != SDL_KEYDOWN || e.key.repeat != 0) return;
+        const SDL_Keycode key = e.key.keysym.sym;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+            toggleFullscreen_ = true;
+        } else if (key == SDLK_F12) {
+            screenshotAsked_ = true;
+        } else if (key == SDLK_p || key == SDLK_PAUSE) {
+            if (holding_) resume_ = true;
+            if (playing_ && !holding_) pauseAsked_ = true;
+        } else if (key == SDLK_SPACE && holding_ && byFocus_) {
+            // Back from elsewhere, the player's hand is on the jump key.
+            resume_ = true;
+        }
+    }
+
+    void ActOnRequests() {
+        if (toggleFullscreen_) {
+            toggleFullscreen_ = false;
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            needsRedraw_ = true;
+        }
+        if (screenshotAsked_) {
+            screenshotAsked_ = false;
+            TakeScreenshot();
+        }
+        if (needsRedraw_) {
+            needsRedraw_ = false;
+            Redraw();
+        }
+    }
+
+    void TakeScreenshot() {
+        if (shown_.pixels.empty()) return;
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const SavedShot shot = SaveScreenshot(shown_, ScreenshotDir(), local);
+        if (shot.why.empty()) {
+            std::printf("zorvath: screenshot saved as %s\n", shot.path.c_str());
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "zorvath: cannot save the screenshot %s: %s\n", shot.path.c_str(),
+                         shot.why.c_str());
+        }
+    }
+
+    void Show(const Picture& picture) {
+        SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+        Redraw();
     }
 
     // M by its label, whatever the layout, and not as part of a shortcut.
@@ -274,6 +368,17 @@ class SdlBackend : public Backend {
     bool needsRedraw_ = false;
     bool toggleFullscreen_ = false;
     bool fullscreen_ = false;
+    bool screenshotAsked_ = false;
+    Picture shown_;  // the last picture the game presented
+    // The pause: asked for (a key, or the focus lost), and while it holds.
+    bool pauseOnFocusLoss_ = true;
+    bool playing_ = false;
+    bool pauseAsked_ = false;
+    bool byFocus_ = false;  // the focus went; Space may resume as well as P
+    bool holding_ = false;
+    bool resume_ = false;
+    Picture sign_;
+    std::function<void(bool paused)> onPause_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ class SilentAudio : public Audio {
     void CloseAll() override {}
     bool OpenMusic(const std::string&) override { return false; }
     bool PlayMusic() override { return false; }
+    void PauseSound(bool) override {}
     void PlayEffect(const std::string& path, bool wait) override {
         if (!wait) return;
         Backend::WakeUp end;

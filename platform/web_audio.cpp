@@ -5,6 +5,7 @@
 // it starts at that gesture where it would be by then.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,17 @@ EM_JS(void, zv_audio_start, (), {
         return;
     }
     a.context = new Context();
+    // Music and effects each through a loudness of their own; a mute silences both.
+    a.musicGain = a.context.createGain();
+    a.effectGain = a.context.createGain();
+    a.musicGain.connect(a.context.destination);
+    a.effectGain.connect(a.context.destination);
+    a.volumes = { music: 1, effects: 1, muted: false };
+    a.applyVolumes = function() {
+        var v = a.volumes;
+        a.musicGain.gain.value = v.muted ? 0 : v.music;
+        a.effectGain.gain.value = v.muted ? 0 : v.effects;
+    };
     a.note = function(what, name) {
         a.log.push({ what: what, name: name, state: a.context.state, at: performance.now() });
     };
@@ -40,7 +52,7 @@ EM_JS(void, zv_audio_start, (), {
         if (offset >= buffer.duration) return;
         var source = a.context.createBufferSource();
         source.buffer = buffer;
-        source.connect(a.context.destination);
+        source.connect(a.musicGain);
         source.start(0, offset > 0.05 ? offset : 0);
         a.music = source;
         a.note('tune', t.name);
@@ -105,10 +117,35 @@ EM_JS(void, zv_effect_play, (const char* name), {
     if (!buffer || !a.unlocked) return;
     var source = a.context.createBufferSource();
     source.buffer = buffer;
-    source.connect(a.context.destination);
+    source.connect(a.effectGain);
     source.start(0);
     a.effect = source;
     a.note('effect', UTF8ToString(name));
+});
+EM_JS(void, zv_audio_volumes, (int music, int effects, int toggleMute), {
+    var a = window.zorvath.audio;
+    if (!a.context) return;
+    if (music >= 0) a.volumes.music = music / 100;
+    if (effects >= 0) a.volumes.effects = effects / 100;
+    if (toggleMute) a.volumes.muted = !a.volumes.muted;
+    a.applyVolumes();
+    a.note(a.volumes.muted ? 'muted' : 'volumes', "");
+});
+
+// A pause holds the sound where it is; the tune's start moves on by the pause, so a tune
+// started again later (at the first gesture) starts where the game's clock says it is.
+EM_JS(void, zv_audio_hold, (int held), {
+    var a = window.zorvath.audio;
+    if (!a.context) return;
+    if (held) {
+        a.heldAt = performance.now();
+        if (a.unlocked) a.context.suspend();
+    } else if (a.heldAt !== undefined) {
+        if (a.tune) a.tune.since += performance.now() - a.heldAt;
+        a.heldAt = undefined;
+        if (a.unlocked) a.context.resume();
+    }
+    a.note(held ? 'hold' : 'go on', "");
 });
 // clang-format on
 
@@ -168,6 +205,12 @@ class WebAudio : public Audio {
         end.at = backend_.Ticks() + c.lengthMs;
         backend_.Sleep(end);
     }
+
+    void SetVolumes(int music, int effects) override {
+        zv_audio_volumes(std::clamp(music, 0, 100), std::clamp(effects, 0, 100), 0);
+    }
+    void ToggleMute() override { zv_audio_volumes(-1, -1, 1); }
+    void PauseSound(bool paused) override { zv_audio_hold(paused ? 1 : 0); }
 
    private:
     // Checked once per file; a refused one is named once and plays as silence.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gamepad.h"
+#include "platform/pause_picture.h"
 
 // clang-format off
 // What the page shows a watcher: events, kept canvases, the clock's origin.
@@ -18,6 +19,8 @@ EM_JS(void, zv_page_init, (), {
     z.events = z.events || [];
     z.shots = z.shots || {};
     z.keys = { ArrowLeft: false, ArrowRight: false, Space: false };
+    // Presses the game never reads but the page acts on: counted until taken.
+    z.asks = { pause: 0, mute: 0, space: 0, blur: 0 };
     z.wake = null;
     z.origin = performance.now();
 });
@@ -30,8 +33,20 @@ EM_JS(void, zv_keys_start, (), {
         e.preventDefault();
         if (z.wake) z.wake(1);
     }
+    function ask(what) {
+        z.asks[what] += 1;
+        if (z.wake) z.wake(1);
+    }
     window.addEventListener('keydown', function(e) {
         if (z.onGesture) z.onGesture();
+        if (!e.repeat) {
+            if (e.code === 'KeyP' || e.code === 'Pause') { ask('pause'); e.preventDefault(); }
+            // M by its label, as on the desktop, and not as part of a shortcut.
+            if (e.key && e.key.toLowerCase() === 'm' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+                ask('mute');
+            }
+            if (e.code === 'Space') ask('space');
+        }
         set(e, true);
     }, true);
     window.addEventListener('keyup', function(e) { set(e, false); }, true);
@@ -39,8 +54,17 @@ EM_JS(void, zv_keys_start, (), {
     // A key let go while the page had no focus never sends its keyup.
     window.addEventListener('blur', function() {
         for (var k in z.keys) z.keys[k] = false;
-        if (z.wake) z.wake(1);
+        ask('blur');
     });
+});
+
+// How many times `what` was asked since the last take.
+EM_JS(int, zv_take_ask, (const char* what), {
+    var asks = window.zorvath.asks;
+    var key = UTF8ToString(what);
+    var n = asks[key];
+    asks[key] = 0;
+    return n;
 });
 
 EM_JS(double, zv_now_ms, (), {
@@ -193,8 +217,9 @@ class WebBackend : public Backend {
         zv_keys_start();
     }
 
+    // The page's clock, less the time spent paused, which the game never sees.
     std::uint32_t Ticks() override {
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(zv_now_ms()));
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(zv_now_ms() - pausedMs_));
     }
     std::uint64_t ClockSeed() override { return static_cast<std::uint64_t>(zv_seed()); }
 
@@ -225,14 +250,54 @@ class WebBackend : public Backend {
     }
 
     // A page is closed with its tab, which ends everything at once.
-    bool PollClose() override { return false; }
-    void Present(const Picture& frame) override { ShowOnCanvas(frame); }
+    bool PollClose() override {
+        TakeAsks();
+        return false;
+    }
+    void Present(const Picture& frame) override {
+        shown_ = frame;
+        ShowOnCanvas(frame);
+    }
     void SetCaption(const std::string& utf8) override { SetPageTitle(utf8); }
     void SetIcon(const Picture& icon) override {
         const std::vector<std::uint8_t> rgba = Rgba(icon);
         zv_icon(rgba.data(), icon.width, icon.height);
     }
     void ShowWindow() override { ShowPage(); }
+
+    void SetPlaying(bool on) override {
+        playing_ = on;
+        pauseAsked_ = false;
+    }
+    void OnPause(std::function<void(bool paused)> listener) override {
+        onPause_ = std::move(listener);
+    }
+    void SetPauseSign(const Picture& sign) override { sign_ = sign; }
+
+    // As on the desktop: the frame dimmed under the sign until P or Pause (or Space, after a
+    // lost focus); then the clock leaves out the time it stood still.
+    void HoldIfPaused() override {
+        TakeAsks();
+        if (!playing_ || !pauseAsked_ || shown_.pixels.empty()) return;
+        pauseAsked_ = false;
+        const double began = zv_now_ms();
+        if (onPause_) onPause_(true);
+        ShowOnCanvas(PausedPicture(shown_, sign_));
+        TellPage("pause", 1);
+        zv_take_ask("space");
+        for (;;) {
+            zv_nap(kIdleNapMs, 1);
+            for (int n = zv_take_ask("mute"); n > 0; --n) MuteKeyPressed();
+            zv_take_ask("blur");
+            const bool space = zv_take_ask("space") > 0;
+            if (zv_take_ask("pause") > 0 || (byFocus_ && space)) break;
+        }
+        byFocus_ = false;
+        if (onPause_) onPause_(false);
+        pausedMs_ += zv_now_ms() - began;
+        ShowOnCanvas(shown_);
+        TellPage("pause", 0);
+    }
 
    protected:
     // Keys change only with the page's events, so `look` is not needed; a wait on events
@@ -254,6 +319,26 @@ class WebBackend : public Backend {
             if (zv_nap(nap, wake.onEvent ? 1 : 0) != 0) return;
         }
     }
+
+   private:
+    // The page's own keys: M at any time; P, Pause or a lost focus pause a game in play.
+    void TakeAsks() {
+        for (int n = zv_take_ask("mute"); n > 0; --n) MuteKeyPressed();
+        const bool key = zv_take_ask("pause") > 0;
+        const bool blur = zv_take_ask("blur") > 0;
+        zv_take_ask("space");
+        if (!playing_) return;
+        if (key) pauseAsked_ = true;
+        if (blur) pauseAsked_ = byFocus_ = true;
+    }
+
+    Picture shown_;
+    Picture sign_;
+    std::function<void(bool)> onPause_;
+    double pausedMs_ = 0;
+    bool playing_ = false;
+    bool pauseAsked_ = false;
+    bool byFocus_ = false;
 };
 
 }  // namespace

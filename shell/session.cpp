@@ -64,6 +64,9 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
         return;
     }
     timeline.emplace(Timeline::Load(input));
+    hb.pauseSource = [&timeline, clockStart](std::uint32_t since, std::uint32_t now) {
+        return timeline->PauseAsked(since - clockStart, now - clockStart);
+    };
     // The timeline presses physical keys; the bindings say which of the game's keys they are.
     hb.keySource = [&timeline, &keys, clockStart](Key key, std::uint32_t now) {
         return timeline->Held(now - clockStart, key, keys);
@@ -147,6 +150,8 @@ void Connect(const Options& o, Stack& st) {
     }
     st.audio->SetVolumes(st.prefs.musicVolume, st.prefs.effectsVolume);
     st.base->OnMuteKey([audio = st.audio.get()] { audio->ToggleMute(); });
+    // The sound stands still through a pause, so the tune goes on where it stopped.
+    st.top->OnPause([audio = st.audio.get()](bool paused) { audio->PauseSound(paused); });
 }
 
 // The settings file: a window reads the player's own unless --settings names another; a

@@ -120,6 +120,9 @@ int RunPage() {
         top = MakeWebBackend();
     }
     const std::unique_ptr<Audio> audio = MakeWebAudio(*top, kAssetDir);
+    top->OnMuteKey([a = audio.get()] { a->ToggleMute(); });
+    // The sound stands still through a pause, so the tune goes on where it stopped.
+    top->OnPause([a = audio.get()](bool paused) { a->PauseSound(paused); });
 
     Man man(*top, *audio, mo);
     std::uint64_t frames = 0;

@@ -50,6 +50,7 @@ const Format kFormats[] = {
     {"Heal", 44, 60, 8},   {"ITEM", 34, 76, 8},   {"SC", 161, 52, 8},        {"SC2", 161, 52, 8},
     {"MET", 53, 22, 4},    {"KRK", 68, 26, 4},    {"SERI", 151, 66, 4},      {"Lasts", 137, 17, 4},
     {"TITL", 409, 249, 1}, {"Image1", 37, 21, 4}, {"icon", 32, 32, 4},
+    {"pause", 120, 44, 8},
 };
 
 const std::vector<Pixel> kStandard16 = {

@@ -51,7 +51,7 @@ TEST(AssetsRegenerate, PicturesAreByteIdenticalToTheCommittedOnes) {
 
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
-    EXPECT_EQ(names.size(), 19u) << "every picture of the game";
+    EXPECT_EQ(names.size(), 20u) << "every picture of the game";
     const fs::path assets = fs::path(ZORVATH_SOURCE_DIR) / "assets";
     for (const auto& name : names) {
         ASSERT_TRUE(fs::exists(assets / name)) << name << " is not committed in assets/";

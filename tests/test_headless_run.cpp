@@ -274,7 +274,11 @@ TEST(TimelineTest, MalformedLinesAreRefusedWithTheirNumber) {
         {"10 left down\n5 left up\n", "line 2: times must not go backwards"},
         {"# c\n10 left sideways\n", "line 2: expected 'down' or 'up'"},
         {"10 left down extra\n", "line 1: expected 'down' or 'up'"},
-        {"10\n", "line 1: a key, 'joy' or 'pad' must follow"},
+        {"10\n", "line 1: a key, 'joy', 'pad' or 'pause' must follow"},
+        {"10 pause\n", "line 1: expected 'pause' and its length"},
+        {"10 pause 0\n", "line 1: expected 'pause' and its length"},
+        {"10 pause 5 s\n", "line 1: expected 'pause' and its length"},
+        {"10 pause 500\n5 left down\n", "line 2: times must not go backwards"},
         {"10 joy 70000 0\n", "line 1: joystick x must be 0 to 65535"},
         {"10 joy 100\n", "line 1: expected 'joy X BUTTONS' or 'joy unplug'"},
         {"10 joy 32767 65536\n", "line 1: joystick buttons must be 0 to 32767"},
@@ -301,6 +305,22 @@ TEST(TimelineTest, MalformedLinesAreRefusedWithTheirNumber) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(TimelineTest, APauseIsAskedAtItsMillisecondOnceAndChangesNoKey) {
+    const Timeline t = Timeline::Parse("100 left down\n200 pause 3000\n900 pause 40\n");
+    const struct {
+        std::uint32_t after, upTo;
+        std::optional<std::uint32_t> length;
+    } cases[] = {
+        {0, 199, std::nullopt}, {0, 200, 3000u},  {199, 200, 3000u},     {200, 899, std::nullopt},
+        {0, 5000, 3000u},       {200, 900, 40u},  {900, 5000, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.after) + ".." + std::to_string(c.upTo));
+        EXPECT_EQ(t.PauseAsked(c.after, c.upTo), c.length);
+    }
+    EXPECT_TRUE(t.Held(250, Key::Left, KeyBindings())) << "a pause line keeps what was held";
 }
 
 TEST(TimelineTest, EachChangeHoldsFromItsMillisecondOn) {

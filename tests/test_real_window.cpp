@@ -1,125 +1,44 @@
-// The game in a real X window under Xvfb: the title is on screen with its caption.
+// The game in a real X window under Xvfb: the title is on screen with its caption; F12
+// saves what the window shows; a lost focus pauses play under a dimmed picture.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "man_fixture.h"
+#include "platform/picture.h"
 #include "records/hiscore.h"
-
-// Last, since Xlib's macros clash with ordinary names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "trace_lines.h"
+#include "xvfb_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int WaitExit(pid_t pid) {
-    int status = 0;
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-std::string Title(Display* d, Window w) {
-    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Atom name = XInternAtom(d, "_NET_WM_NAME", False);
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    std::string out;
-    if (XGetWindowProperty(d, w, name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) ==
-            Success &&
-        data != nullptr) {
-        out.assign(reinterpret_cast<char*>(data), n);
-        XFree(data);
-    }
-    return out;
-}
-
-// The first top-level window whose title starts with the game's name.
-Window FindGameWindow(Display* d, std::string& title) {
-    Window root = DefaultRootWindow(d), parent, *children = nullptr;
-    unsigned int n = 0;
-    Window found = 0;
-    if (XQueryTree(d, root, &root, &parent, &children, &n) != 0) {
-        for (unsigned int i = 0; i < n && found == 0; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) == 0 || a.map_state != IsViewable)
-                continue;
-            const std::string t = Title(d, children[i]);
-            if (t.rfind("Zorvath", 0) == 0) {
-                found = children[i];
-                title = t;
-            }
-        }
-        if (children != nullptr) XFree(children);
-    }
-    return found;
-}
+using zv::testing::Spawn;
+using zv::testing::WaitExit;
 
 TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    // Xvfb picks a free display itself and writes its number into the pipe.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t xvfb = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                              "1024x768x24", "-nolisten", "tcp"},
-                             {});
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not say which display it took";
-    const std::string display = ":" + number;
-    Display* d = nullptr;
-    for (int i = 0; i < 100 && d == nullptr; ++i) {
-        std::this_thread::sleep_for(100ms);
-        d = XOpenDisplay(display.c_str());
-    }
-    ASSERT_NE(d, nullptr) << "Xvfb did not start";
+    if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    zv::testing::XvfbServer server;
+    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+    const std::string display = server.Name();
+    Display* d = server.D();
 
     const auto dataDir = zv::testing::FreshTempDir("xvfb");
-    const pid_t game =
-        Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
-              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
+                             {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                              "HOME=" + dataDir.string(), "XDG_CONFIG_HOME=" + dataDir.string()});
     std::string title;
     Window w = 0;
     for (int i = 0; i < 100 && w == 0; ++i) {
         std::this_thread::sleep_for(100ms);
-        w = FindGameWindow(d, title);
+        w = zv::testing::FindWindowTitled(d, "Zorvath", title);
     }
     ASSERT_NE(w, 0u) << "no game window appeared";
     XWindowAttributes a;
@@ -172,43 +91,26 @@ TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
 
     kill(game, SIGTERM);  // SDL turns it into a close of the window
     EXPECT_EQ(WaitExit(game), 0);
-    XCloseDisplay(d);
-    kill(xvfb, SIGTERM);
-    WaitExit(xvfb);
     std::filesystem::remove_all(dataDir);
 }
 
-// An Xvfb of its own on a free display, up and answering; stopped with the object.
-struct Xvfb {
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                     "1024x768x24", "-nolisten", "tcp"},
-                    {});
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return;
-        name = ":" + number;
-        for (int i = 0; i < 100 && display == nullptr; ++i) {
-            std::this_thread::sleep_for(100ms);
-            display = XOpenDisplay(name.c_str());
-        }
-    }
-    ~Xvfb() {
-        if (display != nullptr) XCloseDisplay(display);
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            WaitExit(pid);
-        }
-    }
-    pid_t pid = -1;
-    std::string name;
-    Display* display = nullptr;
-};
+// What the window shows, read back from the server.
+zv::Picture Grab(Display* d, Window w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(d, w, &a);
+    zv::Picture p;
+    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (img == nullptr) return p;
+    p.width = a.width;
+    p.height = a.height;
+    p.bitsPerPixel = 32;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            p.pixels.push_back(static_cast<zv::Pixel>(XGetPixel(img, x, y) & 0xFFFFFF));
+    XDestroyImage(img);
+    return p;
+}
 
 // The colour of one pixel of the window; 0xFFFFFFFF when it cannot be read.
 unsigned long PixelAt(Display* d, Window w, int x, int y) {
@@ -219,25 +121,218 @@ unsigned long PixelAt(Display* d, Window w, int x, int y) {
     return p;
 }
 
+zv::Picture LoadPng(const std::string& path) {
+    zv::Picture p;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) return p;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    if (s == nullptr) return p;
+    p.width = s->w;
+    p.height = s->h;
+    p.bitsPerPixel = 32;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) p.pixels.push_back(row[x] & 0xFFFFFF);
+    }
+    SDL_FreeSurface(s);
+    return p;
+}
+
+void Tap(Display* d, KeySym key) {
+    const KeyCode code = XKeysymToKeycode(d, key);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
+}
+
+std::vector<std::filesystem::path> Pngs(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Waits until the folder holds `n` files; their names, sorted.
+std::vector<std::filesystem::path> AwaitPngs(const std::filesystem::path& dir, size_t n) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 100 && (files = Pngs(dir)).size() < n; ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    // A file appears as it is opened: give the writer the moment it needs to finish.
+    std::this_thread::sleep_for(100ms);
+    return files;
+}
+
+bool Inside(int x, int y, int left, int top, int w, int h) {
+    return x >= left && y >= top && x < left + w && y < top + h;
+}
+
+TEST(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
+    if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    zv::testing::XvfbServer server;
+    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+    Display* d = server.D();
+    const auto home = zv::testing::FreshTempDir("shots");
+    // The player's pictures folder has another name here.
+    std::filesystem::create_directories(home / "config");
+    std::ofstream(home / "config" / "user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const auto shots = home / "Bilder" / "Zorvath";
+    const std::string out = (home / "stdout.txt").string();
+    // This seed's waves leave a runner that does not move alive for some 6 s.
+    const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--seed", "29", "--data-dir",
+                              (home / "data").string()},
+                             {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                              "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()},
+                             out);
+    std::string title;
+    Window w = 0;
+    for (int i = 0; i < 100 && w == 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        w = zv::testing::FindWindowTitled(d, "Zorvath", title);
+    }
+    ASSERT_NE(w, 0u) << "no game window appeared";
+    // The title, once it is whole (the sky, then PRESS SPACE KEY in black on white).
+    zv::Picture titleShown;
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(50ms);
+        titleShown = Grab(d, w);
+        if (titleShown.width == 409 && titleShown.At(200, 3) == 0x0005FF &&
+            titleShown.At(270, 215) == zv::kWhite) {
+            break;
+        }
+    }
+    std::this_thread::sleep_for(200ms);
+    titleShown = Grab(d, w);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    Tap(d, XK_F12);
+    auto files = AwaitPngs(shots, 1);
+    ASSERT_EQ(files.size(), 1u) << "no screenshot in " << shots;
+    EXPECT_EQ(files[0].filename().string().rfind("zorvath-", 0), 0u) << files[0];
+    const zv::Picture saved = LoadPng(files[0].string());
+    ASSERT_EQ(saved.width, 409);
+    ASSERT_EQ(saved.height, 253);
+    EXPECT_TRUE(saved.pixels == titleShown.pixels) << "the PNG is the window's picture at 1x";
+    // Another press within the same second does not write over the first.
+    Tap(d, XK_F12);
+    files = AwaitPngs(shots, 2);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(LoadPng(files[1].string()).pixels == titleShown.pixels);
+
+    // A game, then the focus goes to another window: play stops under the dimmed frame.
+    const KeyCode space = XKeysymToKeycode(d, XK_space);
+    XTestFakeKeyEvent(d, space, True, CurrentTime);
+    XFlush(d);
+    for (int i = 0; i < 100 && Grab(d, w).At(149, 244) != 0x00FF00; ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    XTestFakeKeyEvent(d, space, False, CurrentTime);
+    XFlush(d);
+    ASSERT_EQ(Grab(d, w).At(149, 244), 0x00FF00u) << "the gauge of a running game";
+    // In a corner of the screen, clear of the game's window in its middle.
+    const Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(d, other);
+    XSync(d, False);
+    std::this_thread::sleep_for(100ms);
+    XSetInputFocus(d, other, RevertToParent, CurrentTime);
+    XSync(d, False);
+
+    const zv::Picture sign = zv::LoadPicture(std::string(ZORVATH_ASSET_DIR) + "/pause.bmp");
+    const int left = (409 - sign.width) / 2, top = (253 - sign.height) / 2;
+    auto showsSign = [&](const zv::Picture& p) {
+        for (int y = 0; y < sign.height; ++y)
+            for (int x = 0; x < sign.width; ++x)
+                if (p.At(left + x, top + y) != sign.At(x, y)) return false;
+        return true;
+    };
+    zv::Picture paused;
+    for (int i = 0; i < 100 && !showsSign(paused = Grab(d, w)); ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(showsSign(paused)) << "the pause sign in the middle of the window";
+    int bright = 0;
+    for (int y = 0; y < 253; ++y)
+        for (int x = 0; x < 409; ++x)
+            if (!Inside(x, y, left, top, sign.width, sign.height) &&
+                (zv::Red(paused.At(x, y)) > 127 || zv::Green(paused.At(x, y)) > 127 ||
+                 zv::Blue(paused.At(x, y)) > 127)) {
+                ++bright;
+            }
+    EXPECT_EQ(bright, 0) << "around the sign the frame is dimmed";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(Grab(d, w).pixels == paused.pixels) << "nothing moves while paused";
+
+    // Back in the window, F12 saves the frame itself, which the paused picture dims.
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    Tap(d, XK_F12);
+    files = AwaitPngs(shots, 3);
+    ASSERT_EQ(files.size(), 3u);
+    zv::Picture frame;
+    for (const auto& f : files) {
+        const zv::Picture p = LoadPng(f.string());
+        if (p.pixels != titleShown.pixels) frame = p;
+    }
+    ASSERT_EQ(frame.width, 409);
+    EXPECT_EQ(frame.At(149, 244), 0x00FF00u) << "the game's frame, not the dimmed one";
+    int differ = 0;
+    for (int y = 0; y < 253; ++y)
+        for (int x = 0; x < 409; ++x)
+            if (!Inside(x, y, left, top, sign.width, sign.height) &&
+                ((frame.At(x, y) >> 1) & 0x7F7F7F) != paused.At(x, y)) {
+                ++differ;
+            }
+    EXPECT_EQ(differ, 0) << "the paused picture is the frame at half strength";
+
+    // Space goes on with the game.
+    Tap(d, XK_space);
+    zv::Picture again;
+    for (int i = 0; i < 100 && (again = Grab(d, w)).At(149, 244) != 0x00FF00; ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(again.At(149, 244), 0x00FF00u) << "the game goes on at full strength";
+    EXPECT_FALSE(showsSign(again));
+
+    kill(game, SIGTERM);
+    EXPECT_EQ(WaitExit(game), 0);
+    // One line for each screenshot, naming its file.
+    const auto lines = zv::testing::Lines(zv::testing::ReadAll(out));
+    ASSERT_EQ(lines.size(), 3u) << zv::testing::ReadAll(out);
+    for (const auto& f : files) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&f](const std::string& l) {
+                                    return l.find(f.string()) != std::string::npos;
+                                }),
+                  1)
+            << f;
+    }
+    std::filesystem::remove_all(home);
+}
+
+
 // The player's settings file binds jump to J: J starts a game on the real keyboard path, and
 // Space, no longer bound, does not.
 TEST(RealWindow, AKeyBoundInTheSettingsFileStartsAGameAndSpaceNoLonger) {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb x;
-    ASSERT_NE(x.display, nullptr) << "Xvfb did not start";
-    Display* d = x.display;
+    if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    zv::testing::XvfbServer server;
+    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+    Display* d = server.D();
     const auto home = zv::testing::FreshTempDir("xvfb-keys");
     std::filesystem::create_directories(home / "config/zorvath");
     std::ofstream(home / "config/zorvath/zorvath.ini") << "jump = J   # and not Space\n";
     const pid_t game =
         Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", (home / "data").string()},
-              {"DISPLAY=" + x.name, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+              {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
     std::string title;
     Window w = 0;
     for (int i = 0; i < 100 && w == 0; ++i) {
         std::this_thread::sleep_for(100ms);
-        w = FindGameWindow(d, title);
+        w = zv::testing::FindWindowTitled(d, "Zorvath", title);
     }
     ASSERT_NE(w, 0u) << "no game window appeared";
     // The title's sky, then the gauge of a running game, at two points of the window.

@@ -15,6 +15,7 @@ namespace {
 class RecordingAudio : public Audio {
    public:
     void CloseAll() override { calls.push_back("close all"); }
+    void PauseSound(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
     bool OpenMusic(const std::string& path) override {
         calls.push_back("open " + path);
         opened = std::filesystem::exists(path);

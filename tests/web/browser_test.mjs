@@ -261,6 +261,41 @@ async function playedGame(browser, url, title) {
           `after the first key the audio runs (${audio.state}) and the play tune started: ` +
           audio.log.map((e) => `${e.what} ${e.name}`.trim()).join(', '));
 
+    // P pauses: the page says so, the canvas holds the frame dimmed (every channel at most
+    // half, but the sign's), and it stays as it is; P again goes on and the road moves.
+    const canvas = `Array.from(window.zorvath.context.getImageData(0, 0, 409, 253).data)`;
+    const paused = `window.zorvath.events.filter(e => e.what === 'pause').map(e => e.n)`;
+    await page.keyboard.press('KeyP');
+    await waitFor(look, `${paused}.length === 1`, 5000, 'the pause');
+    const held = await look(canvas);
+    await new Promise((r) => setTimeout(r, 500));
+    const still = await look(canvas);
+    let bright = 0;
+    for (let y = 0; y < 253; ++y) {
+        for (let x = 0; x < 409; ++x) {
+            const i = (y * 409 + x) * 4;
+            const inSign = Math.abs(x - 204) < 70 && Math.abs(y - 126) < 30;
+            if (!inSign && (held[i] > 127 || held[i + 1] > 127 || held[i + 2] > 127)) ++bright;
+        }
+    }
+    const suspended = await look('window.zorvath.audio.context.state');
+    check(bright === 0 && still.every((v, i) => v === held[i]) && suspended === 'suspended',
+          `P pauses: the frame stands dimmed (${bright} bright pixels) and the sound holds (${suspended})`);
+    await page.keyboard.press('KeyP');
+    await waitFor(look, `${paused}.length === 2`, 5000, 'the end of the pause');
+    await new Promise((r) => setTimeout(r, 200));
+    const goesOn = await look(canvas);
+    const running = await look('window.zorvath.audio.context.state');
+    check((await look(paused))[1] === 0 && goesOn.some((v, i) => v !== held[i]) && running === 'running',
+          `P again goes on: the road moves and the sound runs (${running})`);
+    // M is taken at the game's next pump.
+    const gain = 'window.zorvath.audio.musicGain.gain.value';
+    await page.keyboard.press('KeyM');
+    const muted = await waitFor(look, `${gain} === 0 && 'muted'`, 5000, 'the mute').catch(() => null);
+    await page.keyboard.press('KeyM');
+    const unmuted = await waitFor(look, `${gain} === 1 && 'back'`, 5000, 'the unmute').catch(() => null);
+    check(muted === 'muted' && unmuted === 'back', `M mutes the music and gives it back (${muted}, ${unmuted})`);
+
     const die = await waitFor(look, eventExpr('die'), 60000, 'the game to end');
     const stored = await look(`localStorage.getItem(${JSON.stringify(RECORD_KEY)})`);
     const lines = stored ? stored.split('\r\n') : [];

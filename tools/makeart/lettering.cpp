@@ -1,5 +1,5 @@
 // The sheets of words and numbers: digits, the unit m, the record label, the causes of
-// death, the PRESS SPACE KEY caption and the gauge label.
+// death, the PRESS SPACE KEY caption, the gauge label and the pause sign.
 #include <algorithm>
 #include <cstdlib>
 
@@ -95,6 +95,25 @@ Image MakeSpirit(const Font& font) {
     Image img(37, 21, kBlack);
     const Coverage c = font.RenderFit("気力", TextStyle{17, false, 0, 0}, 35, 17);
     StampGreys16(img, c, Centre(0, 37, c.w), Centre(0, 21, c.h));
+    return img;
+}
+
+// A panel laid over the dimmed frame while the game is paused: two bars and the word, in
+// white on dark blue inside a light frame, so it reads over the darkest road and the sky.
+Image MakePauseSign(const Font& font) {
+    constexpr int kW = 120, kH = 44;
+    constexpr Colour kFrame = Rgb(200, 208, 232);
+    constexpr Colour kPanel = Rgb(16, 24, 72);
+    Image img(kW, kH, kFrame);
+    img.FillRect(2, 2, kW - 4, kH - 4, kPanel);
+    img.FillRect(3, 3, kW - 6, 1, Rgb(48, 60, 120));  // a lit inner edge at the top
+    constexpr int kBarW = 6, kBarH = 22, kBarTop = (kH - kBarH) / 2;
+    img.FillRect(14, kBarTop, kBarW, kBarH, kWhite);
+    img.FillRect(14 + kBarW + 4, kBarTop, kBarW, kBarH, kWhite);
+    const int wordLeft = 14 + 2 * kBarW + 4 + 8;
+    const Coverage c =
+        font.RenderFit("PAUSE", TextStyle{24, false, 64, 1}, kW - wordLeft - 8, kBarH);
+    Blend(img, c, Centre(wordLeft, kW - wordLeft - 8, c.w), Centre(0, kH, c.h), kWhite);
     return img;
 }
 

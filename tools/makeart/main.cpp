@@ -37,6 +37,7 @@ std::vector<Asset> MakeAllPictures(const Font& font, const std::string& artDir) 
     all.push_back({"Lasts", Depth::k4, MakePressSpace(font)});
     all.push_back({"Image1", Depth::k4, MakeSpirit(font)});
     all.push_back({"icon", Depth::k4, MakeIcon(artDir)});
+    all.push_back({"pause", Depth::k8, MakePauseSign(font)});
     return all;
 }
 

@@ -67,5 +67,6 @@ Image MakeRecordLabel(const Font& font);
 Image MakeCauses(const Font& font);
 Image MakePressSpace(const Font& font);
 Image MakeSpirit(const Font& font);
+Image MakePauseSign(const Font& font);
 
 }  // namespace makeart

@@ -1,0 +1,158 @@
+// Screenshots: the pictures folder read from user-dirs.dirs, the names by date and time,
+// and a save that never writes over a file and says why it failed.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "man_fixture.h"
+#include "platform/screenshot.h"
+
+namespace zv::testing {
+namespace {
+
+TEST(PicturesDir, FromUserDirsOrTheHomesPictures) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* home;
+        std::string want;
+    } cases[] = {
+        {"under home", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/p", "/home/p/Bilder"},
+        {"absolute", "XDG_PICTURES_DIR=\"/data/pics/\"\n", "/home/p", "/data/pics"},
+        {"among others, commented, indented",
+         "# XDG_PICTURES_DIR=\"$HOME/no\"\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+         "  XDG_PICTURES_DIR=\"$HOME/Images\"  \n",
+         "/home/p", "/home/p/Images"},
+        {"escaped quote", "XDG_PICTURES_DIR=\"$HOME/My \\\"pics\\\"\"\n", "/home/p",
+         "/home/p/My \"pics\""},
+        {"the last line wins", "XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n",
+         "/home/p", "/home/p/b"},
+        {"no line", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", "/home/p", "/home/p/Pictures"},
+        {"no file", "", "/home/p", "/home/p/Pictures"},
+        {"the home itself: none", "XDG_PICTURES_DIR=\"$HOME/\"\n", "/home/p", "/home/p/Pictures"},
+        {"relative", "XDG_PICTURES_DIR=\"pics\"\n", "/home/p", "/home/p/Pictures"},
+        {"unquoted", "XDG_PICTURES_DIR=$HOME/x\n", "/home/p", "/home/p/Pictures"},
+        {"another variable", "XDG_PICTURES_DIR=\"$HOMEX/x\"\n", "/home/p", "/home/p/Pictures"},
+        {"no home", "XDG_PICTURES_DIR=\"/data\"\n", "", ""},
+        {"relative home", "", "p", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PicturesDirFrom(c.text, c.home), c.want);
+    }
+}
+
+TEST(PicturesDir, TheScreenshotFolderFollowsTheEnvironment) {
+    const auto home = FreshTempDir("pics");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
+    EXPECT_EQ(ScreenshotDir(), (home / "Pictures" / "Zorvath").string());
+    std::filesystem::create_directories(home / "cfg");
+    std::ofstream(home / "cfg" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
+    EXPECT_EQ(ScreenshotDir(), (home / "Fotos" / "Zorvath").string());
+    // A relative XDG_CONFIG_HOME is ignored for ~/.config.
+    setenv("XDG_CONFIG_HOME", "cfg", 1);
+    EXPECT_EQ(ScreenshotDir(), (home / "Pictures" / "Zorvath").string());
+    unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(home);
+}
+
+std::tm At(int year, int month, int day, int h, int m, int s) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = h;
+    t.tm_min = m;
+    t.tm_sec = s;
+    return t;
+}
+
+TEST(Screenshot, NamedByDateAndTimeWithASuffixForTheSameSecond) {
+    const struct {
+        std::tm when;
+        int n;
+        const char* want;
+    } cases[] = {
+        {At(2026, 12, 20, 8, 15, 30), 1, "zorvath-2026-12-20-081530.png"},
+        {At(2026, 1, 2, 23, 4, 5), 1, "zorvath-2026-01-02-230405.png"},
+        {At(2026, 1, 2, 23, 4, 5), 2, "zorvath-2026-01-02-230405-2.png"},
+        {At(1999, 12, 31, 0, 0, 0), 12, "zorvath-1999-12-31-000000-12.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScreenshotName(c.when, c.n), c.want);
+}
+
+Picture Little() {
+    Picture p;
+    p.width = 3;
+    p.height = 2;
+    p.bitsPerPixel = 32;
+    p.pixels = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), kWhite, kBlack, Rgb(1, 2, 3)};
+    return p;
+}
+
+Picture ReadPng(const std::string& path) {
+    Picture p;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) return p;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    p.width = s->w;
+    p.height = s->h;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            p.pixels.push_back(
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                y * s->pitch)[x] &
+                0xFFFFFF);
+    SDL_FreeSurface(s);
+    return p;
+}
+
+TEST(Screenshot, SavedIntoItsFolderNeverOverAnotherFile) {
+    const auto root = FreshTempDir("shot");
+    const std::string dir = (root / "Pictures" / "Zorvath").string();
+    const std::tm when = At(2026, 12, 20, 8, 15, 30);
+    const SavedShot first = SaveScreenshot(Little(), dir, when);
+    ASSERT_EQ(first.why, "");
+    EXPECT_EQ(first.path, dir + "/zorvath-2026-12-20-081530.png");
+    const SavedShot second = SaveScreenshot(Little(), dir, when);
+    ASSERT_EQ(second.why, "");
+    EXPECT_EQ(second.path, dir + "/zorvath-2026-12-20-081530-2.png");
+    for (const auto& shot : {first, second}) {
+        const Picture back = ReadPng(shot.path);
+        EXPECT_EQ(back.width, 3);
+        EXPECT_EQ(back.pixels, Little().pixels);
+    }
+    std::filesystem::remove_all(root);
+}
+
+TEST(Screenshot, AFailureNamesTheFileOrFolderAndItsCause) {
+    const auto root = FreshTempDir("shotfail");
+    std::ofstream(root / "file") << "not a folder";
+    const std::tm when = At(2026, 12, 20, 8, 15, 30);
+    const struct {
+        const char* what;
+        std::string dir;
+        std::string path;
+    } cases[] = {
+        {"a file where the folder goes", (root / "file" / "Zorvath").string(),
+         (root / "file" / "Zorvath").string()},
+        {"no home", "", "zorvath-2026-12-20-081530.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SavedShot shot = SaveScreenshot(Little(), c.dir, when);
+        EXPECT_NE(shot.why, "");
+        EXPECT_EQ(shot.path, c.path);
+    }
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace zv::testing
