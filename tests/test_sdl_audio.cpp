@@ -67,6 +67,8 @@ class SdlAudioTest : public ::testing::Test {
               ("zorvath_audio_" + std::to_string(getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(tmp);
+        // Tunes rendered by one case are not played by the next, nor kept anywhere else.
+        setenv("XDG_CACHE_HOME", (tmp / "cache").c_str(), 1);
     }
     void TearDown() override {
         audio.reset();
