@@ -88,28 +88,44 @@ Window FindGameWindow(Display* d, std::string& title) {
     return found;
 }
 
-TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    // Xvfb picks a free display itself and writes its number into the pipe.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t xvfb = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                              "1024x768x24", "-nolisten", "tcp"},
-                             {});
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not say which display it took";
-    const std::string display = ":" + number;
-    Display* d = nullptr;
-    for (int i = 0; i < 100 && d == nullptr; ++i) {
-        std::this_thread::sleep_for(100ms);
-        d = XOpenDisplay(display.c_str());
+// A private X server for each case, on a display number it picks itself.
+class RealWindow : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+        // Xvfb picks a free display itself and writes its number into the pipe.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                  "1024x768x24", "-nolisten", "tcp"},
+                                 {});
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not say which display it took";
+        display = ":" + number;
+        for (int i = 0; i < 100 && d == nullptr; ++i) {
+            std::this_thread::sleep_for(100ms);
+            d = XOpenDisplay(display.c_str());
+        }
+        ASSERT_NE(d, nullptr) << "Xvfb did not start";
     }
-    ASSERT_NE(d, nullptr) << "Xvfb did not start";
+    void TearDown() override {
+        if (d != nullptr) XCloseDisplay(d);
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            WaitExit(xvfb);
+        }
+    }
 
+    pid_t xvfb = 0;
+    std::string display;
+    Display* d = nullptr;
+};
+
+TEST_F(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
     const auto dataDir = zv::testing::FreshTempDir("xvfb");
     const pid_t game =
         Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
@@ -171,9 +187,26 @@ TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
 
     kill(game, SIGTERM);  // SDL turns it into a close of the window
     EXPECT_EQ(WaitExit(game), 0);
-    XCloseDisplay(d);
-    kill(xvfb, SIGTERM);
-    WaitExit(xvfb);
+    std::filesystem::remove_all(dataDir);
+}
+
+// The title waits for events alone while nothing happens; a close signal, which SDL turns
+// into a close of the window only at its next look at the queue, still ends the game.
+TEST_F(RealWindow, CloseSignalEndsTheGameWaitingOnTheTitle) {
+    const auto dataDir = zv::testing::FreshTempDir("xvfb");
+    const pid_t game =
+        Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
+              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    std::string title;
+    Window w = 0;
+    for (int i = 0; i < 100 && w == 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        w = FindGameWindow(d, title);
+    }
+    ASSERT_NE(w, 0u) << "no game window appeared";
+    std::this_thread::sleep_for(1s);  // well into the title's wait
+    kill(game, SIGTERM);
+    EXPECT_EQ(WaitExit(game), 0) << "the signal did not end the game within 10 s";
     std::filesystem::remove_all(dataDir);
 }
 
