@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/sdl_picture.h"
 
@@ -62,7 +63,18 @@ void CheckHeader(const std::string& path, const std::optional<PictureFormat>& ex
 
 Picture LoadPicture(const std::string& path, const std::optional<PictureFormat>& expect) {
     CheckHeader(path, expect);
-    SDL_Surface* raw = SDL_LoadBMP(path.c_str());
+    // SDL reads pictures of fewer than 8 bits a pixel a byte at a time: from memory, not
+    // through a stdio call per byte.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (size <= 0 || size > INT32_MAX ||
+        !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        throw AssetError("cannot read picture " + path + ": " + std::strerror(errno));
+    }
+    SDL_Surface* raw =
+        SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (raw == nullptr) {
         throw AssetError("cannot load picture " + path + ": " + SDL_GetError());
     }
