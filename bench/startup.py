@@ -3,7 +3,7 @@
 launching each program to its first picture presented (the game's title, the bare
 program's blue window), over several runs taken in turn.
 
-    bench/startup.py BUILD/zorvath [--runs 15] [--audio dummy]
+    bench/startup.py BUILD/zorvath [OTHER/zorvath ...] [--runs 15] [--audio dummy]
 
 The bare program is built here from bench/bare_window.c with the system's C compiler.
 Figures are printed, never judged.
@@ -50,7 +50,7 @@ def time_to_picture(argv, env, marker):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("game")
+    ap.add_argument("games", nargs="+")
     ap.add_argument("--runs", type=int, default=15)
     ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the game")
     args = ap.parse_args()
@@ -60,25 +60,31 @@ def main():
         try:
             env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
                        SDL_AUDIODRIVER=args.audio)
-            game_ms, bare_ms = [], []
+            game_ms = {g: [] for g in args.games}
+            bare_ms = []
             data = os.path.join(work, "data")
             os.makedirs(data)
-            game = [os.path.abspath(args.game), "--scale", "1", "--startup-time", "--data-dir",
-                    data]
-            time_to_picture(game, env, "title on screen")  # warm the file cache
+
+            def argv(g):
+                return [os.path.abspath(g), "--scale", "1", "--startup-time", "--data-dir", data]
+
+            for g in args.games:
+                time_to_picture(argv(g), env, "title on screen")  # warm the file cache
             time_to_picture([bare], env, "drawn")
             for _ in range(args.runs):
-                game_ms.append(time_to_picture(game, env, "title on screen"))
+                for g in args.games:
+                    game_ms[g].append(time_to_picture(argv(g), env, "title on screen"))
                 bare_ms.append(time_to_picture([bare], env, "drawn"))
         finally:
             xvfb.terminate()
             xvfb.wait()
-    ratios = sorted(g / b for g, b in zip(game_ms, bare_ms))
     print(f"launch to first picture, {args.runs} runs in turn (min / median / max, ms):")
-    print(f"  game        {min(game_ms):7.1f} {statistics.median(game_ms):7.1f} {max(game_ms):7.1f}")
     print(f"  bare window {min(bare_ms):7.1f} {statistics.median(bare_ms):7.1f} {max(bare_ms):7.1f}")
-    print(f"  game / bare, run by run: {ratios[0]:.2f} {statistics.median(ratios):.2f} "
-          f"{ratios[-1]:.2f}")
+    for g, ms in game_ms.items():
+        ratios = sorted(a / b for a, b in zip(ms, bare_ms))
+        print(f"  {g}: {min(ms):7.1f} {statistics.median(ms):7.1f} {max(ms):7.1f}; "
+              f"game / bare, run by run: {ratios[0]:.2f} {statistics.median(ratios):.2f} "
+              f"{ratios[-1]:.2f}")
     return 0
 
 

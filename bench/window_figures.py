@@ -4,10 +4,14 @@ game-over screen, the share of frames that begin in their due millisecond, and b
 how late this machine wakes from a 1 ms sleep.
 
     bench/window_figures.py BUILD/zorvath [OTHER/zorvath ...] [--audio dummy] [--runs 1]
+                            [--cache DIR]
 
 Each program is run in turn (A B A B ... with --runs): Space pressed through the X server
 starts a game, the runner then stands still until the game ends, and the game-over screen
-is left up for a while. Figures are printed, never judged.
+is left up for a while. Every program's runs share one cache folder (XDG_CACHE_HOME), a
+fresh one unless --cache names one: a program that renders its tunes there on its first run
+plays them from there on the next. Figures are printed, run by run and as medians, never
+judged.
 """
 import argparse
 import ctypes
@@ -108,11 +112,12 @@ class Keyboard:
         self.x.XCloseDisplay(self.d)
 
 
-def run_once(program, display, audio, workdir, music):
+def run_once(program, display, audio, workdir, music, cache):
     trace = os.path.join(workdir, "trace.jsonl")
     data = os.path.join(workdir, "data")
     os.makedirs(data)
-    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER=audio)
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER=audio,
+               XDG_CACHE_HOME=cache)
     if not music:
         env["ZORVATH_SOUNDFONT"] = os.path.join(workdir, "none.sf2")
     keys = Keyboard(display)
@@ -176,20 +181,28 @@ def main():
     ap.add_argument("--runs", type=int, default=1)
     ap.add_argument("--no-music", action="store_true",
                     help="name a soundfont that is not there, to see what the music costs")
+    ap.add_argument("--cache", help="the runs' XDG_CACHE_HOME (a fresh folder per program "
+                    "unless given)")
     args = ap.parse_args()
     median, p99 = sleep_overshoot_us()
     print(f"sleep overshoot of a 1 ms sleep: median {median:.0f} us, 99th percentile {p99:.0f} us")
     xvfb, display = start_xvfb()
     results = {p: [] for p in args.programs}
+    caches = tempfile.TemporaryDirectory()
     try:
-        for _ in range(args.runs):
-            for p in args.programs:
+        for run in range(args.runs):
+            for i, p in enumerate(args.programs):
+                cache = args.cache or os.path.join(caches.name, str(i))
                 with tempfile.TemporaryDirectory() as work:
-                    results[p].append(run_once(os.path.abspath(p), display, args.audio, work,
-                                                   not args.no_music))
+                    r = run_once(os.path.abspath(p), display, args.audio, work,
+                                 not args.no_music, cache)
+                results[p].append(r)
+                print(f"  run {run + 1} {p}: title {r['title']:.2f} play {r['play']:.2f} "
+                      f"over {r['over']:.2f} on time {r['on_time']:.2f}", file=sys.stderr)
     finally:
         xvfb.terminate()
         xvfb.wait()
+        caches.cleanup()
     print(f"{'program':40} {'title %cpu':>10} {'play %cpu':>10} {'over %cpu':>10} "
           f"{'on time %':>10} {'frames':>7}")
     for p, rs in results.items():

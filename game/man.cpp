@@ -103,7 +103,7 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
     win.SetLabel(&Image1);
 
     SAB = &loop.AddTimer([this] { SabTimer(); }, 1);
-    ALL = &loop.AddTimer([this] { StartPoll(); }, 0);
+    ALL = &loop.AddTimer([this] { StartPoll(); }, 0, TimerKind::PollsInput);
     loop.SetCloseHandler([this] { Unload(); });
     vamo.pump = [this] { Pump(); };
 }

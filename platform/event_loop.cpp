@@ -7,8 +7,9 @@ constexpr std::uint32_t kTimerSlackMs = 15;
 
 }  // namespace
 
-Timer& EventLoop::AddTimer(std::function<void()> onTick, std::uint32_t interval) {
-    timers_.emplace_back(std::move(onTick));
+Timer& EventLoop::AddTimer(std::function<void()> onTick, std::uint32_t interval,
+                           TimerKind kind) {
+    timers_.emplace_back(std::move(onTick), kind);
     Timer& t = timers_.back();
     t.SetInterval(interval, backend_.Ticks());
     return t;
@@ -28,6 +29,7 @@ bool EventLoop::DeliverDueTimer() {
     for (Timer& t : timers_) {
         if (t.interval_ == 0 || now - t.last_ < t.interval_) continue;
         t.last_ = now;
+        t.ticked_ = true;
         inTimer_ = true;
         try {
             t.onTick_();
@@ -52,7 +54,11 @@ void EventLoop::PumpAndSleep(std::uint32_t lookMs) {
         // One still due after the pump comes at the next pump, a millisecond on.
         const std::uint32_t since = now - t.last_;
         const std::uint32_t due = since >= t.interval_ ? now + 1 : t.last_ + t.interval_;
-        wake.at = Backend::Earliest(wake.at, due);
+        if (t.kind_ == TimerKind::PollsInput && t.ticked_) {
+            wake.look = Backend::Earliest(wake.look, due);
+        } else {
+            wake.at = Backend::Earliest(wake.at, due);
+        }
     }
     // Timers tick no finer than a desktop system's clock interrupt; an event still wakes
     // the loop at once, so a key press is answered without that delay.

@@ -26,13 +26,21 @@ std::string PrefDir() {
     return TakeSdlString(SDL_GetPrefPath("zorvath", "zorvath"));
 }
 
-std::string ConfigDir() {
-    // A relative XDG_CONFIG_HOME is to be ignored, as if it were not set.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+namespace {
+
+// A relative XDG_* folder is to be ignored, as if it were not set.
+std::string XdgDir(const char* variable, const char* underHome) {
+    const char* xdg = std::getenv(variable);
     if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/zorvath";
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/zorvath";
+    if (home != nullptr && home[0] == '/') return std::string(home) + underHome + "/zorvath";
     return "";
 }
+
+}  // namespace
+
+std::string ConfigDir() { return XdgDir("XDG_CONFIG_HOME", "/.config"); }
+
+std::string CacheDir() { return XdgDir("XDG_CACHE_HOME", "/.cache"); }
 
 }  // namespace zv

@@ -12,5 +12,8 @@ std::string PrefDir();
 // The player's settings folder for this game, $XDG_CONFIG_HOME/zorvath (by default
 // ~/.config/zorvath), not created; "" when there is none.
 std::string ConfigDir();
+// The player's cache folder for this game, $XDG_CACHE_HOME/zorvath (by default
+// ~/.cache/zorvath), not created; "" when there is none.
+std::string CacheDir();
 
 }  // namespace zv

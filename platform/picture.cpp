@@ -2,6 +2,13 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "platform/bmp_header.h"
 #include "platform/sdl_picture.h"
 
@@ -9,7 +16,18 @@ namespace zv {
 
 Picture LoadPicture(const std::string& path, const std::optional<PictureFormat>& expect) {
     CheckBmpHeader(path, expect);
-    SDL_Surface* raw = SDL_LoadBMP(path.c_str());
+    // SDL reads pictures of fewer than 8 bits a pixel a byte at a time: from memory, not
+    // through a stdio call per byte.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (size <= 0 || size > INT32_MAX ||
+        !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        throw AssetError("cannot read picture " + path + ": " + std::strerror(errno));
+    }
+    SDL_Surface* raw =
+        SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (raw == nullptr) {
         throw AssetError("cannot load picture " + path + ": " + SDL_GetError());
     }

@@ -1,15 +1,19 @@
 #include "platform/real_clock.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <thread>
 
 namespace zv {
 namespace {
 
-// The margin is the recent worst wake-up, plus a little, within these bounds.
-constexpr long long kLeastMarginUs = 300;
+// A frame is on time anywhere in its due millisecond, so the margin need only bring the
+// recent worst wake-up within the first half of it; the watching of the clock that the
+// margin costs is kept to that.
+constexpr long long kLeastMarginUs = 50;
 constexpr long long kMostMarginUs = 2000;
-constexpr long long kExtraUs = 150;
+constexpr long long kIntoTheMillisecondUs = 500;
 // Each wake-up lets the worst fade by 1/64, so one slow wake-up is forgotten in seconds.
 constexpr int kFadeShift = 6;
 
@@ -21,12 +25,22 @@ std::uint32_t RealClock::Ticks() const {
 }
 
 long long RealClock::MarginUs() const {
-    return std::clamp(peakUs_ + kExtraUs, kLeastMarginUs, kMostMarginUs);
+    return std::clamp(peakUs_ - kIntoTheMillisecondUs, kLeastMarginUs, kMostMarginUs);
 }
+
+namespace {
+
+// Linux lets a sleep run up to 50 us late by default, to gather wake-ups; a frame's sleep
+// would rather wake on time than watch the clock for that long.
+bool TightTimerSlack() { return ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0; }
+
+}  // namespace
 
 bool RealClock::SleepUntil(std::uint32_t due, bool exact, const std::function<bool(int ms)>& nap) {
     using std::chrono::microseconds;
     using std::chrono::milliseconds;
+    static thread_local const bool tight = TightTimerSlack();
+    (void)tight;
     const auto now = Clock::now();
     const auto since = std::chrono::duration_cast<milliseconds>(now - start_);
     const std::int32_t ahead =

@@ -21,6 +21,9 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/paths.h"
+#include "platform/rendered_tunes.h"
+#include "platform/synth_settings.h"
 #include "platform/wav.h"
 
 namespace {
@@ -58,15 +61,10 @@ namespace {
 constexpr const char* kSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kBufferFrames = 1024;
+constexpr int kBufferFrames = kSynthBlockFrames;
 constexpr int kEffectChannel = 0;
 // A waiting effect gives up this long after the sound should have ended.
 constexpr std::uint32_t kWaitMarginMs = 500;
-// FluidSynth's default gain of 0.2 is much quieter than the effects.
-constexpr double kSynthGain = 0.5;
-// The tunes sound at most 52 voices at once with this soundfont; FluidSynth's default of 256
-// only costs. (Its chorus and reverb stay: both are clearly heard in the tunes.)
-constexpr int kPolyphony = 64;
 // The game's tunes are a few kilobytes; anything this large is not one of them.
 constexpr std::uintmax_t kLargestMidi = 16u << 20;
 
@@ -134,11 +132,8 @@ class Midi {
         for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
             fluid_set_log_function(level, nullptr, nullptr);
         }
-        settings_ = new_fluid_settings();
+        settings_ = NewSynthSettings(rate);
         if (settings_ == nullptr) return Fail(why, "no music: cannot set up the synthesizer");
-        fluid_settings_setnum(settings_, "synth.sample-rate", rate);
-        fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
-        fluid_settings_setint(settings_, "synth.polyphony", kPolyphony);
         const std::string font = SoundfontPath();
         std::error_code error;
         if (!std::filesystem::is_regular_file(font, error)) {
@@ -148,9 +143,11 @@ class Midi {
             return Fail(why, "no music: " + font + " is not a soundfont");
         }
         started_ = true;
-        loader_ = std::thread([this, font] { Load(font); });
+        font_ = font;
         return true;
     }
+
+    const std::string& Font() const { return font_; }
 
     ~Midi() {
         if (loader_.joinable()) loader_.join();
@@ -176,13 +173,20 @@ class Midi {
         opened_.clear();
     }
 
-    bool Open(const std::string& path) {
+    // The tune for the live synth, which begins to load the soundfont the first time:
+    // tunes rendered ahead never need it.
+    bool Open(std::vector<char> bytes) {
         if (!started_) return false;
-        std::vector<char> bytes = ReadMidi(path);
         std::lock_guard<std::mutex> hold(lock_);
         if (failed_) return false;
+        if (!loader_.joinable()) loader_ = std::thread([this] { Load(font_); });
         opened_ = std::move(bytes);
         return !opened_.empty();
+    }
+
+    bool Failed() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return failed_;
     }
 
     bool Play() {
@@ -271,6 +275,7 @@ class Midi {
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
+    std::string font_;
     std::vector<char> opened_;  // the file of the last open; the player copies it
 };
 
@@ -280,6 +285,8 @@ class SdlAudio : public Audio {
     ~SdlAudio() override {
         if (mixerOpen_) {
             Mix_HookMusic(nullptr, nullptr);
+            Mix_HaltMusic();
+            rendered_.reset();
             Mix_HaltChannel(-1);
             for (auto& [path, chunk] : chunks_) {
                 if (chunk != nullptr) Mix_FreeChunk(chunk);
@@ -313,13 +320,34 @@ class SdlAudio : public Audio {
         }
         channels_ = channels;
         midi_ = std::make_unique<Midi>();
-        if (midi_->Start(rate_, why)) Mix_HookMusic(&SdlAudio::Hook, this);
+        if (midi_->Start(rate_, why)) {
+            if (format_ == AUDIO_S16SYS) {
+                rendered_ = std::make_unique<RenderedTunes>(midi_->Font(), rate_, CacheDir());
+            }
+            Hooked(true);
+        }
         return true;
     }
 
-    void CloseAll() override { midi_->Close(); }
-    bool OpenMusic(const std::string& path) override { return midi_->Open(path); }
-    bool PlayMusic() override { return midi_->Play(); }
+    void CloseAll() override {
+        playing_ = nullptr;
+        Mix_HaltMusic();
+        midi_->Close();
+    }
+    bool OpenMusic(const std::string& path) override {
+        playing_ = nullptr;
+        std::vector<char> bytes = ReadMidi(path);
+        if (bytes.empty() || midi_->Failed()) return false;
+        if (rendered_) playing_ = rendered_->Find(bytes);
+        return playing_ != nullptr || midi_->Open(std::move(bytes));
+    }
+    bool PlayMusic() override {
+        // A rendered tune is SDL_mixer's own music; the live synth feeds the music hook,
+        // which takes the music's place in the mix while it is set.
+        Hooked(playing_ == nullptr);
+        if (playing_ != nullptr) return Mix_PlayMusic(playing_, 1) == 0;
+        return midi_->Play();
+    }
 
     void SetVolumes(int music, int effects) override {
         musicPercent_ = std::clamp(music, 0, 100);
@@ -332,10 +360,13 @@ class SdlAudio : public Audio {
     }
 
     void PauseSound(bool paused) override {
+        // The live synth holds in the hook; a rendered tune is the mixer's own music.
         if (midi_) midi_->Hold(paused);
         if (paused) {
+            Mix_PauseMusic();
             Mix_Pause(-1);
         } else {
+            Mix_ResumeMusic();
             Mix_Resume(-1);
         }
     }
@@ -359,6 +390,12 @@ class SdlAudio : public Audio {
     }
 
    private:
+    void Hooked(bool on) {
+        if (on == hooked_) return;
+        hooked_ = on;
+        Mix_HookMusic(on ? &SdlAudio::Hook : nullptr, on ? this : nullptr);
+    }
+
     static void Hook(void* self, Uint8* stream, int bytes) {
         auto* audio = static_cast<SdlAudio*>(self);
         audio->midi_->Render(stream, bytes, audio->format_, audio->channels_);
@@ -366,12 +403,14 @@ class SdlAudio : public Audio {
     }
 
     // The mixer's music volume does not reach a hooked music, so the hook scales the synth's
-    // samples itself; the effects' channel has the mixer's own volume.
+    // samples itself; a rendered tune, the mixer's own music, and the effects' channel have
+    // the mixer's volumes.
     void ApplyVolumes() {
         auto scale = [this](int percent) {
             return muted_ ? 0 : (percent * MIX_MAX_VOLUME + 50) / 100;
         };
         musicScale_ = scale(musicPercent_);
+        Mix_VolumeMusic(musicScale_);
         Mix_Volume(kEffectChannel, scale(effectsPercent_));
     }
 
@@ -413,6 +452,9 @@ class SdlAudio : public Audio {
     Uint16 format_ = AUDIO_S16SYS;
     int channels_ = kChannels;
     std::unique_ptr<Midi> midi_;
+    std::unique_ptr<RenderedTunes> rendered_;  // none when the device is not 16-bit
+    Mix_Music* playing_ = nullptr;              // the opened tune, when it is rendered
+    bool hooked_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
     int musicPercent_ = 100;
     int effectsPercent_ = 100;

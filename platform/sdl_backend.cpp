@@ -22,6 +22,8 @@
 namespace zv {
 namespace {
 
+constexpr int kLongestEventWaitMs = 200;
+
 // Without a display SDL would fall back to drawing off screen, and the game would play
 // where nobody sees it; only a driver asked for by name may do that.
 void RequireDisplay() {
@@ -216,7 +218,9 @@ class SdlBackend : public Backend {
         // The caller has just pumped; what was queued since wakes it at once.
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
         if (!wake.at) {
-            SDL_WaitEvent(nullptr);
+            // SDL turns a close signal into an event only when it next looks at the queue,
+            // and its wait for the display does not end for a signal: it looks now and then.
+            SDL_WaitEventTimeout(nullptr, kLongestEventWaitMs);
             return;
         }
         clock_.SleepUntil(*wake.at + wake.slackMs, false,

@@ -12,6 +12,8 @@ Surface::Surface(int left, int top, int outerWidth, int outerHeight, Border bord
 }
 
 void Surface::Resize(int outerWidth, int outerHeight) {
+    // Every game sets the road's height again; the same size keeps every pixel as it is.
+    if (outerWidth == outerWidth_ && outerHeight == outerHeight_) return;
     const int b = 2 * BorderWidth();
     const int w = std::max(0, outerWidth - b);
     const int h = std::max(0, outerHeight - b);

@@ -94,6 +94,33 @@ TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
     std::filesystem::remove_all(dataDir);
 }
 
+// The title waits for events alone while nothing happens; a close signal, which SDL turns
+// into a close of the window only at its next look at the queue, still ends the game.
+TEST(RealWindow, CloseSignalEndsTheGameWaitingOnTheTitle) {
+    if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    zv::testing::XvfbServer server;
+    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+    const std::string display = server.Name();
+    Display* d = server.D();
+    const auto dataDir = zv::testing::FreshTempDir("xvfb");
+    const pid_t game =
+        Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
+              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+               "HOME=" + dataDir.string(), "XDG_CONFIG_HOME=" + dataDir.string(),
+               "XDG_CACHE_HOME=" + dataDir.string()});
+    std::string title;
+    Window w = 0;
+    for (int i = 0; i < 100 && w == 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        w = zv::testing::FindWindowTitled(d, "Zorvath", title);
+    }
+    ASSERT_NE(w, 0u) << "no game window appeared";
+    std::this_thread::sleep_for(1s);  // well into the title's wait
+    kill(game, SIGTERM);
+    EXPECT_EQ(WaitExit(game), 0) << "the signal did not end the game within 10 s";
+    std::filesystem::remove_all(dataDir);
+}
+
 // What the window shows, read back from the server.
 zv::Picture Grab(Display* d, Window w) {
     XWindowAttributes a;

@@ -67,6 +67,8 @@ class SdlAudioTest : public ::testing::Test {
               ("zorvath_audio_" + std::to_string(getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(tmp);
+        // Tunes rendered by one case are not played by the next, nor kept anywhere else.
+        setenv("XDG_CACHE_HOME", (tmp / "cache").c_str(), 1);
     }
     void TearDown() override {
         audio.reset();
@@ -317,10 +319,12 @@ TEST_F(SdlAudioTest, NoSoundfontSilencesOnlyTheMusic) {
         audio.reset();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the audio system was left open";
     }
-    // That one is found broken while it loads, in the background: one line of ours then.
+    // That one is found broken while it loads, in the background once the first tune wants
+    // it (the title's, at once): one line of ours then.
     setenv("ZORVATH_SOUNDFONT", (tmp / "broken.sf2").c_str(), 1);
     ::testing::internal::CaptureStderr();
     Open();
+    audio->OpenMusic(Asset("opening.mid"));
     vamo.reset();
     audio.reset();  // waits for the loading to end
     const std::string said = ::testing::internal::GetCapturedStderr();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -556,6 +557,63 @@ TEST(TimerNesting, CloseInsideATimerEndsThroughIt) {
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(afterPump, 0);
     EXPECT_EQ(other, 0);
+}
+
+// Records each sleep's wake-up, then sleeps as the headless backend does.
+class WatchedBackend : public HeadlessBackend {
+   public:
+    using HeadlessBackend::HeadlessBackend;
+    std::vector<WakeUp> sleeps;
+
+   protected:
+    void SleepFor(const WakeUp& wake) override {
+        sleeps.push_back(wake);
+        HeadlessBackend::SleepFor(wake);
+    }
+};
+
+// A timer that only polls the input, once it has read it, names its next tick as a time to
+// look again, which a window (whose input changes only with events) skips while no event
+// comes; its first tick, and every tick of other timers, are times to wake. On the
+// headless clock every tick comes at its interval all the same.
+TEST(TimerWakeUps, InputPollsWakeOnlyWhereInputCanHaveChanged) {
+    struct Case {
+        TimerKind kind;
+        bool ticked;
+        bool wakes;
+    };
+    const Case cases[] = {{TimerKind::Any, false, true},
+                          {TimerKind::Any, true, true},
+                          {TimerKind::PollsInput, false, true},
+                          {TimerKind::PollsInput, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "polls input " << (c.kind == TimerKind::PollsInput)
+                                          << ", ticked " << c.ticked);
+        WatchedBackend be(100);
+        EventLoop loop(be);
+        int ticks = 0;
+        loop.AddTimer([&] { ++ticks; }, 5, c.kind);
+        if (c.ticked) {
+            be.Advance(5);
+            loop.Pump();
+            ASSERT_EQ(ticks, 1);
+        }
+        const std::uint32_t now = be.Ticks();
+        loop.PumpAndSleep(10);
+        ASSERT_EQ(be.sleeps.size(), 1u);
+        const Backend::WakeUp& w = be.sleeps[0];
+        EXPECT_TRUE(w.onEvent);
+        if (c.wakes) {
+            EXPECT_EQ(w.at, std::optional<std::uint32_t>(now + 5));
+            EXPECT_EQ(w.look, std::optional<std::uint32_t>(now + 10));
+        } else {
+            EXPECT_EQ(w.at, std::nullopt);
+            EXPECT_EQ(w.look, std::optional<std::uint32_t>(now + 5));
+        }
+        EXPECT_EQ(be.Ticks(), now + 5);
+        loop.Pump();
+        EXPECT_EQ(ticks, c.ticked ? 2 : 1);
+    }
 }
 
 }  // namespace
