@@ -4,7 +4,7 @@ if(NOT EMSCRIPTEN)
 endif()
 # What the web build leaves out: the SDL backend and audio, and the readers and paths that
 # stand on SDL (web_picture.cpp, web_wav.cpp and the page take their places).
-set(ZORVATH_SDL_ONLY ".*/platform/(sdl_[^/]*|paths|pad_mappings|picture|wav|key_names|screenshot)\\.cpp$")
+set(ZORVATH_SDL_ONLY ".*/platform/(sdl_[^/]*|paths|pad_mappings|picture|wav|key_names|screenshot|rendered_tunes|tune_render)\\.cpp$")
 # The game's faults are exceptions that end in one line of ours, in a page too.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

@@ -1,6 +1,8 @@
 #include "platform/real_clock.h"
 
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <thread>
@@ -32,7 +34,14 @@ namespace {
 
 // Linux lets a sleep run up to 50 us late by default, to gather wake-ups; a frame's sleep
 // would rather wake on time than watch the clock for that long.
-bool TightTimerSlack() { return ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0; }
+// A page in a browser has no such setting.
+bool TightTimerSlack() {
+#if defined(__linux__)
+    return ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
+#else
+    return false;
+#endif
+}
 
 }  // namespace
 
