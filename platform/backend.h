@@ -131,7 +131,7 @@ struct SdlOptions {
     bool fullscreen = false;       // start fullscreen on the desktop
     bool integerScaling = true;    // false: fill the window keeping the picture's aspect
     bool pauseOnFocusLoss = true;  // a play that loses the window's focus pauses
-    KeyBindings keys;
+    KeyBindings keys{};            // the arrows and Space unless the settings say otherwise
 };
 
 // Opens the real window (hidden until ShowWindow). Throws std::runtime_error on failure.
