@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,23 +24,40 @@ using namespace std::chrono_literals;
 using zv::testing::Spawn;
 using zv::testing::WaitExit;
 
-TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
-    if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    zv::testing::XvfbServer server;
-    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
-    const std::string display = server.Name();
-    Display* d = server.D();
+// Each case has an X server of its own.
+class RealWindow : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        server.emplace();
+        ASSERT_TRUE(server->Ok()) << "Xvfb did not start";
+        display = server->Name();
+        d = server->D();
+    }
+
+    // The game's window once it has appeared, and its caption; 0 when none does in 10 s.
+    Window AwaitGameWindow(std::string& title) {
+        Window w = 0;
+        for (int i = 0; i < 100 && w == 0; ++i) {
+            std::this_thread::sleep_for(100ms);
+            w = zv::testing::FindWindowTitled(d, "Zorvath", title);
+        }
+        return w;
+    }
+
+    std::optional<zv::testing::XvfbServer> server;
+    std::string display;
+    Display* d = nullptr;
+};
+
+TEST_F(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
 
     const auto dataDir = zv::testing::FreshTempDir("xvfb");
     const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
                              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                               "HOME=" + dataDir.string(), "XDG_CONFIG_HOME=" + dataDir.string()});
     std::string title;
-    Window w = 0;
-    for (int i = 0; i < 100 && w == 0; ++i) {
-        std::this_thread::sleep_for(100ms);
-        w = zv::testing::FindWindowTitled(d, "Zorvath", title);
-    }
+    const Window w = AwaitGameWindow(title);
     ASSERT_NE(w, 0u) << "no game window appeared";
     XWindowAttributes a;
     ASSERT_NE(XGetWindowAttributes(d, w, &a), 0);
@@ -96,12 +114,7 @@ TEST(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
 
 // The title waits for events alone while nothing happens; a close signal, which SDL turns
 // into a close of the window only at its next look at the queue, still ends the game.
-TEST(RealWindow, CloseSignalEndsTheGameWaitingOnTheTitle) {
-    if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    zv::testing::XvfbServer server;
-    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
-    const std::string display = server.Name();
-    Display* d = server.D();
+TEST_F(RealWindow, CloseSignalEndsTheGameWaitingOnTheTitle) {
     const auto dataDir = zv::testing::FreshTempDir("xvfb");
     const pid_t game =
         Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
@@ -109,11 +122,7 @@ TEST(RealWindow, CloseSignalEndsTheGameWaitingOnTheTitle) {
                "HOME=" + dataDir.string(), "XDG_CONFIG_HOME=" + dataDir.string(),
                "XDG_CACHE_HOME=" + dataDir.string()});
     std::string title;
-    Window w = 0;
-    for (int i = 0; i < 100 && w == 0; ++i) {
-        std::this_thread::sleep_for(100ms);
-        w = zv::testing::FindWindowTitled(d, "Zorvath", title);
-    }
+    const Window w = AwaitGameWindow(title);
     ASSERT_NE(w, 0u) << "no game window appeared";
     std::this_thread::sleep_for(1s);  // well into the title's wait
     kill(game, SIGTERM);
@@ -197,11 +206,7 @@ bool Inside(int x, int y, int left, int top, int w, int h) {
     return x >= left && y >= top && x < left + w && y < top + h;
 }
 
-TEST(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
-    if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    zv::testing::XvfbServer server;
-    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
-    Display* d = server.D();
+TEST_F(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
     const auto home = zv::testing::FreshTempDir("shots");
     // The player's pictures folder has another name here.
     std::filesystem::create_directories(home / "config");
@@ -213,15 +218,11 @@ TEST(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
     // This seed's waves leave a runner that does not move alive for some 6 s.
     const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--seed", "29", "--data-dir",
                               (home / "data").string()},
-                             {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                             {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                               "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()},
                              out);
     std::string title;
-    Window w = 0;
-    for (int i = 0; i < 100 && w == 0; ++i) {
-        std::this_thread::sleep_for(100ms);
-        w = zv::testing::FindWindowTitled(d, "Zorvath", title);
-    }
+    const Window w = AwaitGameWindow(title);
     ASSERT_NE(w, 0u) << "no game window appeared";
     // The title, once it is whole (the sky, then PRESS SPACE KEY in black on white).
     zv::Picture titleShown;
@@ -343,24 +344,16 @@ TEST(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
 
 // The player's settings file binds jump to J: J starts a game on the real keyboard path, and
 // Space, no longer bound, does not.
-TEST(RealWindow, AKeyBoundInTheSettingsFileStartsAGameAndSpaceNoLonger) {
-    if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
-    zv::testing::XvfbServer server;
-    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
-    Display* d = server.D();
+TEST_F(RealWindow, AKeyBoundInTheSettingsFileStartsAGameAndSpaceNoLonger) {
     const auto home = zv::testing::FreshTempDir("xvfb-keys");
     std::filesystem::create_directories(home / "config/zorvath");
     std::ofstream(home / "config/zorvath/zorvath.ini") << "jump = J   # and not Space\n";
     const pid_t game =
         Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", (home / "data").string()},
-              {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
     std::string title;
-    Window w = 0;
-    for (int i = 0; i < 100 && w == 0; ++i) {
-        std::this_thread::sleep_for(100ms);
-        w = zv::testing::FindWindowTitled(d, "Zorvath", title);
-    }
+    const Window w = AwaitGameWindow(title);
     ASSERT_NE(w, 0u) << "no game window appeared";
     // The title's sky, then the gauge of a running game, at two points of the window.
     constexpr int kSkyX = 200, kSkyY = 3, kGaugeX = 49 + 100, kGaugeY = 241 + 3;

@@ -73,26 +73,6 @@ class RenderedTunesTest : public ::testing::Test {
     fs::path Folder() const { return dir.path / "cache" / "zorvath"; }
     fs::path CachePath() const { return Folder() / RenderingName(kSoundfont, midi, kRate); }
 
-    // What the device plays in the first `ms` after the tune is opened and played.
-    std::vector<std::int16_t> Heard(int ms, const std::string& tag) {
-        const fs::path disk = dir.path / (tag + ".raw");
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", disk.c_str(), 1);
-        std::string why;
-        std::unique_ptr<Audio> audio = MakeSdlAudio(be, why);
-        EXPECT_EQ(why, "");
-        EXPECT_TRUE(audio->OpenMusic(midiPath));
-        EXPECT_TRUE(audio->PlayMusic());
-        const std::uintmax_t want = static_cast<std::uintmax_t>(ms) * kRate / 1000 * 4;
-        const auto start = Clock::now();
-        std::error_code ec;
-        while ((fs::file_size(disk, ec) < want || ec) && Clock::now() - start < std::chrono::seconds(30)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        audio.reset();
-        return Samples(Bytes(disk), 0);
-    }
-
     // Plays the tune on the disk driver, runs `act` while it sounds (its `wait(ms)` returns
     // once the device has written `ms` more), and gives what the device wrote.
     using Act = std::function<void(Audio&, const std::function<void(int)>& wait)>;
@@ -118,6 +98,10 @@ class RenderedTunesTest : public ::testing::Test {
         act(*audio, wait);
         audio.reset();
         return Samples(Bytes(disk), 0);
+    }
+    // What the device plays in the first `ms` after the tune is opened and played.
+    std::vector<std::int16_t> Heard(int ms, const std::string& tag) {
+        return Played(tag, [ms](Audio&, const std::function<void(int)>& wait) { wait(ms); });
     }
 
     void CacheTheRendering(const std::vector<char>& wav) {
