@@ -312,6 +312,9 @@ TEST_F(DesktopWindowTest, POrPausePausesPlayOnlyAndSpaceDoesNotResumeIt) {
             std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - began).count();
         const std::uint32_t moved = be->Ticks() - ticks;
         player.join();
+        // The loop may have ended on the resume before the close was pushed: a close left
+        // in the queue would end the next case's loop before its pause.
+        SDL_FlushEvent(SDL_QUIT);
         EXPECT_EQ(sawPause.load(), c.pauses);
         EXPECT_EQ(told.load(), c.pauses ? 11 : 0) << "told of the pause and of its end";
         if (c.pauses) {
