@@ -106,14 +106,22 @@ class Backend {
     // Pausing happens beneath the game: while play is on, the player may pause (a key, the
     // window losing the focus), and the frame loop's HoldIfPaused then keeps it until the
     // player resumes. The game's clock does not move meanwhile, so the game never sees it.
-    virtual void SetPlaying(bool on) = 0;
+    // A backend that only passes the game on to another forwards all four.
+    virtual void SetPlaying(bool on) { playing_ = on; }
     virtual void HoldIfPaused() = 0;
     // Told true as a pause begins and false as it ends (the sound follows it).
-    virtual void OnPause(std::function<void(bool paused)> listener) = 0;
+    virtual void OnPause(std::function<void(bool paused)> listener) {
+        pauseListener_ = std::move(listener);
+    }
     // The sign shown over the dimmed frame while paused.
-    virtual void SetPauseSign(const Picture& sign) = 0;
+    virtual void SetPauseSign(const Picture& sign) { pauseSign_ = sign; }
 
    protected:
+    bool Playing() const { return playing_; }
+    const Picture& PauseSign() const { return pauseSign_; }
+    void TellPause(bool paused) {
+        if (pauseListener_) pauseListener_(paused);
+    }
     // Sleep with the music's restart already folded into `at`.
     virtual void SleepFor(const WakeUp& wake) = 0;
     void MuteKeyPressed() {
@@ -121,6 +129,9 @@ class Backend {
     }
 
    private:
+    bool playing_ = false;
+    std::function<void(bool paused)> pauseListener_;
+    Picture pauseSign_;
     std::optional<std::uint32_t> musicDue_;
     std::function<void()> muteKey_;
 };

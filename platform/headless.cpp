@@ -41,21 +41,21 @@ bool HeadlessBackend::PollClose() {
 }
 
 void HeadlessBackend::SetPlaying(bool on) {
-    playing_ = on;
+    Backend::SetPlaying(on);
     playSince_ = ScriptNow();
 }
 
 void HeadlessBackend::HoldIfPaused() {
-    if (!playing_ || !pauseSource) return;
+    if (!Playing() || !pauseSource) return;
     const std::optional<std::uint32_t> length = pauseSource(playSince_, ScriptNow());
     playSince_ = ScriptNow();
     if (!length) return;
-    if (onPause_) onPause_(true);
+    TellPause(true);
     pausedMs += *length;
     ++pauses;
     // What the script asked for during the pause is part of it.
     playSince_ = ScriptNow();
-    if (onPause_) onPause_(false);
+    TellPause(false);
 }
 
 void HeadlessBackend::Present(const Picture& frame) {

@@ -36,10 +36,6 @@ class HeadlessBackend : public Backend {
     // Takes a pause the script asks for: the clock the script reads runs on by its length
     // while the game's clock stands still.
     void HoldIfPaused() override;
-    void OnPause(std::function<void(bool paused)> listener) override {
-        onPause_ = std::move(listener);
-    }
-    void SetPauseSign(const Picture& sign) override { pauseSign = sign; }
 
     // Moves the virtual clock without a wait (for tests).
     void Advance(std::uint32_t ms) { now_ += ms; }
@@ -78,7 +74,6 @@ class HeadlessBackend : public Backend {
     std::uint64_t waitedMs = 0;
     std::uint64_t pausedMs = 0;  // the length of every pause taken
     int pauses = 0;
-    Picture pauseSign;
 
    protected:
     // Keys, joystick and close requests are functions of the clock here, so a sleep moves
@@ -90,9 +85,7 @@ class HeadlessBackend : public Backend {
     std::uint32_t ScriptNow() const { return now_ + static_cast<std::uint32_t>(pausedMs); }
 
     std::uint32_t now_;
-    bool playing_ = false;
     std::uint32_t playSince_ = 0;  // on the script's clock
-    std::function<void(bool paused)> onPause_;
     std::optional<RealClock> real_;
 };
 

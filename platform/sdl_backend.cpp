@@ -173,26 +173,20 @@ class SdlBackend : public Backend {
     }
 
     void SetPlaying(bool on) override {
-        playing_ = on;
+        Backend::SetPlaying(on);
         pauseAsked_ = false;
     }
-
-    void OnPause(std::function<void(bool paused)> listener) override {
-        onPause_ = std::move(listener);
-    }
-
-    void SetPauseSign(const Picture& sign) override { sign_ = sign; }
 
     // Shows the frame dimmed under the sign and sleeps on the window's events until the
     // player resumes or closes the window; then the clock skips the time it stood still.
     void HoldIfPaused() override {
-        if (!playing_ || !pauseAsked_ || shown_.pixels.empty()) return;
+        if (!Playing() || !pauseAsked_ || shown_.pixels.empty()) return;
         pauseAsked_ = false;
         holding_ = true;
         resume_ = false;
         const auto began = std::chrono::steady_clock::now();
-        if (onPause_) onPause_(true);
-        Show(PausedPicture(shown_, sign_));
+        TellPause(true);
+        Show(PausedPicture(shown_, PauseSign()));
         while (!resume_ && !closeRequested_) {
             SDL_Event e;
             // Woken by events alone; the timeout only lets a lost wake-up cost a second.
@@ -201,7 +195,7 @@ class SdlBackend : public Backend {
         }
         holding_ = false;
         byFocus_ = false;
-        if (onPause_) onPause_(false);
+        TellPause(false);
         clock_.Skip(std::chrono::steady_clock::now() - began);
         Show(shown_);
     }
@@ -290,7 +284,7 @@ class SdlBackend : public Backend {
             if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 needsRedraw_ = true;
             }
-            if (what == SDL_WINDOWEVENT_FOCUS_LOST && playing_ && pauseOnFocusLoss_ && !holding_) {
+            if (what == SDL_WINDOWEVENT_FOCUS_LOST && Playing() && pauseOnFocusLoss_ && !holding_) {
                 pauseAsked_ = byFocus_ = true;
             }
         }
@@ -304,7 +298,7 @@ class SdlBackend : public Backend {
             screenshotAsked_ = true;
         } else if (key == SDLK_p || key == SDLK_PAUSE) {
             if (holding_) resume_ = true;
-            if (playing_ && !holding_) pauseAsked_ = true;
+            if (Playing() && !holding_) pauseAsked_ = true;
         } else if (key == SDLK_SPACE && holding_ && byFocus_) {
             // Back from elsewhere, the player's hand is on the jump key.
             resume_ = true;
@@ -376,13 +370,10 @@ class SdlBackend : public Backend {
     Picture shown_;  // the last picture the game presented
     // The pause: asked for (a key, or the focus lost), and while it holds.
     bool pauseOnFocusLoss_ = true;
-    bool playing_ = false;
     bool pauseAsked_ = false;
     bool byFocus_ = false;  // the focus went; Space may resume as well as P
     bool holding_ = false;
     bool resume_ = false;
-    Picture sign_;
-    std::function<void(bool paused)> onPause_;
 };
 
 }  // namespace

@@ -266,23 +266,19 @@ class WebBackend : public Backend {
     void ShowWindow() override { ShowPage(); }
 
     void SetPlaying(bool on) override {
-        playing_ = on;
+        Backend::SetPlaying(on);
         pauseAsked_ = false;
     }
-    void OnPause(std::function<void(bool paused)> listener) override {
-        onPause_ = std::move(listener);
-    }
-    void SetPauseSign(const Picture& sign) override { sign_ = sign; }
 
     // As on the desktop: the frame dimmed under the sign until P or Pause (or Space, after a
     // lost focus); then the clock leaves out the time it stood still.
     void HoldIfPaused() override {
         TakeAsks();
-        if (!playing_ || !pauseAsked_ || shown_.pixels.empty()) return;
+        if (!Playing() || !pauseAsked_ || shown_.pixels.empty()) return;
         pauseAsked_ = false;
         const double began = zv_now_ms();
-        if (onPause_) onPause_(true);
-        ShowOnCanvas(PausedPicture(shown_, sign_));
+        TellPause(true);
+        ShowOnCanvas(PausedPicture(shown_, PauseSign()));
         TellPage("pause", 1);
         zv_take_ask("space");
         for (;;) {
@@ -293,7 +289,7 @@ class WebBackend : public Backend {
             if (zv_take_ask("pause") > 0 || (byFocus_ && space)) break;
         }
         byFocus_ = false;
-        if (onPause_) onPause_(false);
+        TellPause(false);
         pausedMs_ += zv_now_ms() - began;
         ShowOnCanvas(shown_);
         TellPage("pause", 0);
@@ -327,16 +323,13 @@ class WebBackend : public Backend {
         const bool key = zv_take_ask("pause") > 0;
         const bool blur = zv_take_ask("blur") > 0;
         zv_take_ask("space");
-        if (!playing_) return;
+        if (!Playing()) return;
         if (key) pauseAsked_ = true;
         if (blur) pauseAsked_ = byFocus_ = true;
     }
 
     Picture shown_;
-    Picture sign_;
-    std::function<void(bool)> onPause_;
     double pausedMs_ = 0;
-    bool playing_ = false;
     bool pauseAsked_ = false;
     bool byFocus_ = false;
 };
