@@ -43,6 +43,8 @@ class Timeline {
     // game-over screen (a key bound to jump, a joystick button) is held then: a run waiting
     // for one would wait for ever.
     bool WaitsForever(std::uint32_t ms, const KeyBindings& bindings) const;
+    // The time of the last change, 0 for a timeline without one.
+    std::uint32_t LastChangeMs() const { return changes_.empty() ? 0 : changes_.back().ms; }
     // The length of the first pause asked after `after` and by `upTo` (lines "MS pause
     // LENGTH"); empty when none is.
     std::optional<std::uint32_t> PauseAsked(std::uint32_t after, std::uint32_t upTo) const;

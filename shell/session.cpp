@@ -191,9 +191,13 @@ void EndWhenStuck(const Options& o, Stack& st, Man& man) {
         const bool gameOver = man.v.GameState == kGameOver;
         if (!gameOver && !man.Star.visible) return false;
         const std::uint32_t ms = now - clockStart;
-        if (st.timeline && st.timeline->WaitsForever(ms, st.prefs.keys)) {
+        // The game-over screen still shows through its closing pause after the press that
+        // leaves it, so a run is stuck only once the screen has outlasted that pause.
+        constexpr std::uint32_t kSettleMs = 1000;
+        if (st.timeline && st.timeline->WaitsForever(ms, st.prefs.keys) &&
+            ms - st.timeline->LastChangeMs() >= kSettleMs) {
             throw std::runtime_error("the input timeline " + o.input + " is used up at " +
-                                     std::to_string(ms) +
+                                     std::to_string(st.timeline->LastChangeMs()) +
                                      " ms, with the game waiting for Space or a button on the " +
                                      (gameOver ? "game-over screen" : "title"));
         }

@@ -222,6 +222,17 @@ TEST_F(HeadlessRunTest, RunsThatCouldNeverEndStopWithOneLine) {
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     }
+    // A press that leaves the game-over screen as the timeline's last line, however short,
+    // brings the title back within the screen's closing pause: that run ends by its count.
+    for (const char* release : {"1", "100", "200", "201", "400"}) {
+        SCOPED_TRACE(release);
+        std::ofstream(P("leave.txt"))
+            << "100 space down\n200 space up\n20000 space down\n" << 20000 + std::stoi(release)
+            << " space up\n";
+        const Outcome left = Zorvath("--headless --games 1 --input " + P("leave.txt"));
+        EXPECT_EQ(left.code, 0) << left.err;
+        EXPECT_NE(left.err.find("1 games"), std::string::npos) << left.err;
+    }
     // Held buttons keep starting games, so that run ends by its count.
     EXPECT_EQ(Zorvath("--headless --games 2 --input " + P("held.txt")).code, 0);
     // Games that go on, with resets between them, are no idle run however long the clock
