@@ -6,12 +6,15 @@ how late this machine wakes from a 1 ms sleep.
     bench/window_figures.py BUILD/zorvath [OTHER/zorvath ...] [--audio dummy] [--runs 1]
                             [--cache DIR]
 
-Each program is run in turn (A B A B ... with --runs): Space pressed through the X server
-starts a game, the runner then stands still until the game ends, and the game-over screen
-is left up for a while. Every program's runs share one cache folder (XDG_CACHE_HOME), a
-fresh one unless --cache names one: a program that renders its tunes there on its first run
-plays them from there on the next. Figures are printed, run by run and as medians, never
-judged.
+Each program is run in turn (A B A B ... with --runs), twice a run:
+- the screens: Space pressed through the X server starts a game, the runner then stands
+  still until the game ends, and the game-over screen is left up for a while;
+- play: a long planned game (bench/long-play.timeline, about 2,700 frames) is recorded by
+  the program on its headless backend and replayed in the window, where the play's share of
+  a core and the frames that begin in their due millisecond are measured over the whole game.
+Every program's runs share one cache folder (XDG_CACHE_HOME), a fresh one unless --cache
+names one: a program that renders its tunes there on its first run plays them from there on
+the next. Figures are printed, run by run and as medians, never judged.
 """
 import argparse
 import ctypes
@@ -27,6 +30,8 @@ import time
 from xvfb import start_xvfb
 
 TICK = os.sysconf("SC_CLK_TCK")
+LONG_PLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "long-play.timeline")
+LONG_PLAY_SEED = "82"  # the seed it was planned for
 TITLE_MS = 7000      # Space goes down here
 GUARD_MS = 1000      # left out at the start of each screen
 LEAVE_MS = 31000     # Space goes down again on the game-over screen
@@ -112,14 +117,89 @@ class Keyboard:
         self.x.XCloseDisplay(self.d)
 
 
-def run_once(program, display, audio, workdir, music, cache):
-    trace = os.path.join(workdir, "trace.jsonl")
-    data = os.path.join(workdir, "data")
-    os.makedirs(data)
+def frames_on_time(frames):
+    """Of the frames after the first, the share that began one period after the one before."""
+    on_time = 0
+    for prev, cur in zip(frames, frames[1:]):
+        period = 41 - prev["state"]["Level"]
+        on_time += cur["state"]["LastTick"] - prev["state"]["LastTick"] == period
+    return 100.0 * on_time / max(len(frames) - 1, 1)
+
+
+def game_env(display, audio, workdir, music, cache):
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER=audio,
                XDG_CACHE_HOME=cache)
     if not music:
         env["ZORVATH_SOUNDFONT"] = os.path.join(workdir, "none.sf2")
+    return env
+
+
+def share_between(samples, t0, t1):
+    """Per cent of a core spent between t0 and t1 ms, from (ms, cpu seconds) samples."""
+    inside = [s for s in samples if t0 <= s[0] <= t1]
+    if len(inside) < 2:
+        return float("nan")
+    (a, ca), (b, cb) = inside[0], inside[-1]
+    return 100.0 * (cb - ca) / ((b - a) / 1000)
+
+
+def trace_has_death(path):
+    try:
+        with open(path, "rb") as f:
+            f.seek(0, os.SEEK_END)
+            f.seek(max(0, f.tell() - 65536))
+            return b'"ev":"die"' in f.read()
+    except OSError:
+        return False
+
+
+def play_once(program, display, audio, workdir, music, cache):
+    """The long planned game, replayed in the window: play's share of a core and on time."""
+    rec = os.path.join(workdir, "play.rec")
+    subprocess.run([program, "--headless", "--seed", LONG_PLAY_SEED, "--games", "1", "--input",
+                    LONG_PLAY, "--record", rec, "--data-dir", os.path.join(workdir, "rec-data")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    trace = os.path.join(workdir, "play.jsonl")
+    data = os.path.join(workdir, "play-data")
+    os.makedirs(data)
+    began = time.monotonic()
+    game = subprocess.Popen([program, "--scale", "1", "--replay", rec, "--trace", trace,
+                             "--data-dir", data],
+                            env=game_env(display, audio, workdir, music, cache),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    samples = []
+    try:
+        while game.poll() is None:
+            time.sleep(0.05)
+            now_ms = (time.monotonic() - began) * 1000
+            try:
+                samples.append((now_ms, cpu_seconds(game.pid)))
+            except OSError:
+                break
+            if len(samples) % 20 == 0 and trace_has_death(trace) or now_ms > 400000:
+                break
+    finally:
+        if game.poll() is None:
+            game.send_signal(signal.SIGTERM)
+        game.wait()
+    events = read_trace(trace)
+    start = next((e["t"] for e in events if e.get("ev") == "start"), 0)
+    died_at = next((e["t"] for e in events if e.get("ev") == "die"), None)
+    frames = [e for e in events if e.get("ev") == "frame"]
+    print(f"  {os.path.basename(program)}: long game from {start} ms to {died_at} ms, "
+          f"{len(frames)} frames", file=sys.stderr)
+    return {
+        "play": share_between(samples, start + GUARD_MS, (died_at or start) - 200),
+        "on_time": frames_on_time(frames),
+        "frames": len(frames),
+    }
+
+
+def run_once(program, display, audio, workdir, music, cache):
+    trace = os.path.join(workdir, "trace.jsonl")
+    data = os.path.join(workdir, "data")
+    os.makedirs(data)
+    env = game_env(display, audio, workdir, music, cache)
     keys = Keyboard(display)
     began = time.monotonic()
     game = subprocess.Popen([program, "--scale", "1", "--seed", "1", "--games", "1", "--trace", trace,
@@ -150,27 +230,15 @@ def run_once(program, display, audio, workdir, music, cache):
     events = read_trace(trace)
     start = next((e["t"] for e in events if e.get("ev") == "start"), TITLE_MS)
     died_at = next((e["t"] for e in events if e.get("ev") == "die"), None)
-    frames = [e for e in events if e.get("ev") == "frame"]
 
     def share(t0, t1):
-        inside = [s for s in samples if t0 <= s[0] <= t1]
-        if len(inside) < 2:
-            return float("nan")
-        (a, ca), (b, cb) = inside[0], inside[-1]
-        return 100.0 * (cb - ca) / ((b - a) / 1000)
+        return share_between(samples, t0, t1)
 
-    on_time = 0
-    for prev, cur in zip(frames, frames[1:]):
-        period = 41 - prev["state"]["Level"]
-        on_time += cur["state"]["LastTick"] - prev["state"]["LastTick"] == period
     print(f"  {os.path.basename(program)}: title until {start} ms, died at {died_at} ms, "
           f"{len(samples)} samples", file=sys.stderr)
     return {
         "title": share(GUARD_MS * 2, start - 200),
-        "play": share(start + GUARD_MS, (died_at or start) - 200),
         "over": share((died_at or 0) + GUARD_MS * 2, LEAVE_MS - 200),
-        "on_time": 100.0 * on_time / max(len(frames) - 1, 1),
-        "frames": len(frames),
     }
 
 
@@ -196,6 +264,9 @@ def main():
                 with tempfile.TemporaryDirectory() as work:
                     r = run_once(os.path.abspath(p), display, args.audio, work,
                                  not args.no_music, cache)
+                with tempfile.TemporaryDirectory() as work:
+                    r.update(play_once(os.path.abspath(p), display, args.audio, work,
+                                       not args.no_music, cache))
                 results[p].append(r)
                 print(f"  run {run + 1} {p}: title {r['title']:.2f} play {r['play']:.2f} "
                       f"over {r['over']:.2f} on time {r['on_time']:.2f}", file=sys.stderr)

@@ -92,8 +92,10 @@ class Backend {
     virtual bool PollClose() = 0;
     // Whether Present wants pictures at all; a headless run without screenshots does not.
     virtual bool NeedsFrames() { return true; }
-    // Shows a finished 409 x 253 picture of the window.
-    virtual void Present(const Picture& frame) = 0;
+    // Shows a finished 409 x 253 picture of the window. A backend that keeps the picture
+    // may take its pixels and leave the ones it kept before in their place (no copy), so
+    // the caller draws every pixel of the next picture anew.
+    virtual void Present(Picture& frame) = 0;
     virtual void SetCaption(const std::string& utf8) = 0;
     virtual void SetIcon(const Picture& icon) = 0;
     // Makes the window visible (it stays hidden while the game loads).

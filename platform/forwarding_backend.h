@@ -15,7 +15,7 @@ class ForwardingBackend : public Backend {
     bool JoyRead(int id, JoyReading& out) override { return below_.JoyRead(id, out); }
     bool PollClose() override { return below_.PollClose(); }
     bool NeedsFrames() override { return below_.NeedsFrames(); }
-    void Present(const Picture& frame) override { below_.Present(frame); }
+    void Present(Picture& frame) override { below_.Present(frame); }
     void SetCaption(const std::string& utf8) override { below_.SetCaption(utf8); }
     void SetIcon(const Picture& icon) override { below_.SetIcon(icon); }
     void ShowWindow() override { below_.ShowWindow(); }

@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include <utility>
+
 #include "platform/signals.h"
 
 namespace zv {
@@ -58,8 +60,12 @@ void HeadlessBackend::HoldIfPaused() {
     TellPause(false);
 }
 
-void HeadlessBackend::Present(const Picture& frame) {
-    if (keepFrames) lastFrame = frame;
+void HeadlessBackend::Present(Picture& frame) {
+    if (keepFrames) {
+        std::swap(lastFrame, frame);
+        if (onPresent) onPresent(lastFrame);
+        return;
+    }
     if (onPresent) onPresent(frame);
 }
 

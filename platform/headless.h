@@ -28,7 +28,7 @@ class HeadlessBackend : public Backend {
     bool JoyRead(int id, JoyReading& out) override;
     bool PollClose() override;
     bool NeedsFrames() override { return keepFrames || static_cast<bool>(onPresent); }
-    void Present(const Picture& frame) override;
+    void Present(Picture& frame) override;
     void SetCaption(const std::string& utf8) override { caption = utf8; }
     void SetIcon(const Picture&) override {}
     void ShowWindow() override { shown = true; }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/gamepad.h"
@@ -152,10 +153,10 @@ class SdlBackend : public Backend {
         return closeRequested_;
     }
 
-    void Present(const Picture& frame) override {
+    void Present(Picture& frame) override {
         // Kept for a screenshot and for the pause, which show it again.
-        shown_ = frame;
-        Show(frame);
+        std::swap(shown_, frame);
+        Show(shown_);
     }
 
     void SetCaption(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }

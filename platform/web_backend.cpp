@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/gamepad.h"
@@ -254,9 +255,9 @@ class WebBackend : public Backend {
         TakeAsks();
         return false;
     }
-    void Present(const Picture& frame) override {
-        shown_ = frame;
-        ShowOnCanvas(frame);
+    void Present(Picture& frame) override {
+        std::swap(shown_, frame);
+        ShowOnCanvas(shown_);
     }
     void SetCaption(const std::string& utf8) override { SetPageTitle(utf8); }
     void SetIcon(const Picture& icon) override {

@@ -1,7 +1,10 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace zv {
 namespace {
@@ -22,6 +25,19 @@ Pixel BorderColour(Border border, int ring, bool topLeft) {
     if (border == Border::Flat) return kBlack;
     if (ring == 0) return topLeft ? kShadow : kLight;
     return topLeft ? kDarkShadow : kFace;
+}
+
+// The rows [first, second) of the client area that drawing `s` paints from edge to edge:
+// its border rings and drawable area fill its outer rectangle, which spans the client
+// area's width. Empty when it is not so.
+std::pair<int, int> RowsPainted(const Surface& s) {
+    const int b = s.BorderWidth();
+    if (!s.visible || s.DrawWidth() != s.Width() - 2 * b || s.DrawHeight() != s.Height() - 2 * b ||
+        s.Left() > 0 || s.Left() + s.Width() < kClientWidth) {
+        return {0, 0};
+    }
+    const int top = std::clamp(s.Top(), 0, kClientHeight);
+    return {top, std::clamp(s.Top() + s.Height(), top, kClientHeight)};
 }
 
 }  // namespace
@@ -62,26 +78,54 @@ void Window::DrawSurface(Picture& out, const Surface& s) const {
 
 Picture Window::Compose() const {
     Picture out;
+    ComposeInto(out);
+    return out;
+}
+
+void Window::ComposeInto(Picture& out) const {
     out.width = kClientWidth;
     out.height = kClientHeight;
     out.bitsPerPixel = 32;
-    out.pixels.assign(static_cast<size_t>(kClientWidth) * kClientHeight, kBlack);
-    if (label_ != nullptr && label_->visible) {
-        for (int y = 0; y < label_->picture.height; ++y) {
-            for (int x = 0; x < label_->picture.width; ++x) {
-                Plot(out, label_->left + x, label_->top + y, label_->picture.At(x, y));
+    out.pixels.resize(static_cast<size_t>(kClientWidth) * kClientHeight);
+    // A surface that paints the whole client area hides the window's own surface and every
+    // surface beneath it, so the picture starts there; rows that a surface paints from edge
+    // to edge need no black beneath them. Every pixel is written either way.
+    auto last = stack_.end();  // one past the lowest surface that can be seen
+    bool covered = false;
+    std::array<bool, kClientHeight> painted{};
+    for (auto it = stack_.begin(); it != stack_.end(); ++it) {
+        const auto [top, bottom] = RowsPainted(**it);
+        if (top == 0 && bottom == kClientHeight) {
+            last = it + 1;
+            covered = true;
+            break;
+        }
+        std::fill(painted.begin() + top, painted.begin() + std::max(top, bottom), true);
+    }
+    if (!covered) {
+        for (int y = 0; y < kClientHeight; ++y) {
+            if (!painted[y]) {
+                std::fill_n(out.pixels.begin() + static_cast<ptrdiff_t>(y) * kClientWidth,
+                            kClientWidth, kBlack);
+            }
+        }
+        if (label_ != nullptr && label_->visible) {
+            for (int y = 0; y < label_->picture.height; ++y) {
+                for (int x = 0; x < label_->picture.width; ++x) {
+                    Plot(out, label_->left + x, label_->top + y, label_->picture.At(x, y));
+                }
             }
         }
     }
-    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+    for (auto it = std::make_reverse_iterator(last); it != stack_.rend(); ++it) {
         if ((*it)->visible) DrawSurface(out, **it);
     }
-    return out;
 }
 
 void Window::Refresh() {
     if (!backend_.NeedsFrames()) return;
-    backend_.Present(Compose());
+    ComposeInto(shown_);
+    backend_.Present(shown_);
 }
 
 }  // namespace zv

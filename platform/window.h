@@ -52,9 +52,12 @@ class Window {
     Picture Compose() const;
 
    private:
+    // Every pixel of `out`, which keeps its buffer from one frame to the next.
+    void ComposeInto(Picture& out) const;
     void DrawSurface(Picture& out, const Surface& s) const;
 
     Backend& backend_;
+    Picture shown_;
     std::vector<const Surface*> stack_;
     Bar* bar_ = nullptr;
     Label* label_ = nullptr;

@@ -36,7 +36,7 @@ class PageShownBackend : public ForwardingBackend {
    public:
     explicit PageShownBackend(HeadlessBackend& below) : ForwardingBackend(below) {}
     bool NeedsFrames() override { return true; }
-    void Present(const Picture& frame) override { ShowOnCanvas(frame); }
+    void Present(Picture& frame) override { ShowOnCanvas(frame); }
     void SetCaption(const std::string& utf8) override {
         below_.SetCaption(utf8);
         SetPageTitle(utf8);

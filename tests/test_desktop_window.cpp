@@ -97,7 +97,8 @@ class DesktopWindowTest : public ::testing::Test {
             win = FindWindowTitled(server->D(), "Zorvath window test", title);
         }
         ASSERT_NE(win, 0u) << "no window appeared";
-        be->Present(Pattern());
+        Picture pattern = Pattern();
+        be->Present(pattern);
     }
 
     // Pumps the window until `done` holds of what it shows, two seconds at most.

@@ -1,6 +1,9 @@
 // What the window shows: surfaces in stacking order, borders, the gauge bar and its label.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+
 #include "man_fixture.h"
 
 namespace zv {
@@ -46,6 +49,107 @@ TEST_F(WindowPicture, GameOverScreenCoversTheWholeWindowOnceMoved) {
     Picture over = man->win.Compose();
     EXPECT_EQ(over.At(102, 178), Rgb(9, 9, 9));
     EXPECT_EQ(over.At(49 + 50, 241 + 3), man->MAS[3].Get(97, 263)) << "covers the gauge too";
+}
+
+// The window draws only what can be seen: nothing beneath a surface that covers it all, no
+// black beneath rows painted edge to edge. Each picture must still equal one painted from
+// scratch, bottom to top, and this in the buffer a backend hands back, which holds an
+// older picture.
+struct Layer {
+    int left, top, width, height;
+    Border border;
+    bool visible;
+};
+
+// Every pixel, the window's own black surface and label first, then each surface upward.
+Picture PaintedFromScratch(const std::vector<const Surface*>& frontToBack, const Label& label) {
+    Picture out;
+    out.width = kClientWidth;
+    out.height = kClientHeight;
+    out.pixels.assign(static_cast<size_t>(kClientWidth) * kClientHeight, kBlack);
+    auto plot = [&out](int x, int y, Pixel p) {
+        if (x >= 0 && y >= 0 && x < kClientWidth && y < kClientHeight) {
+            out.pixels[static_cast<size_t>(y) * kClientWidth + x] = p;
+        }
+    };
+    for (int y = 0; y < label.picture.height; ++y) {
+        for (int x = 0; x < label.picture.width; ++x) {
+            plot(label.left + x, label.top + y, label.picture.At(x, y));
+        }
+    }
+    for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
+        const Surface& s = **it;
+        if (!s.visible) continue;
+        const int b = s.BorderWidth();
+        for (int y = 0; y < s.Height(); ++y) {
+            for (int x = 0; x < s.Width(); ++x) {
+                const bool ring = x < b || y < b || x >= s.Width() - b || y >= s.Height() - b;
+                plot(s.Left() + x, s.Top() + y, ring ? kBlack : s.Get(x - b, y - b));
+            }
+        }
+    }
+    return out;
+}
+
+TEST(WindowComposition, EveryPictureEqualsOnePaintedFromScratch) {
+    const Layer kFull{0, 0, 409, 253, Border::None, true};
+    const struct {
+        const char* what;
+        std::vector<Layer> frontToBack;
+    } cases[] = {
+        {"a cover hides the label and what lies beneath",
+         {kFull, {5, 5, 100, 100, Border::None, true}}},
+        {"a cover one pixel off leaves a column", {{1, 0, 409, 253, Border::None, true}}},
+        {"a cover one row short leaves a row", {{0, 0, 409, 252, Border::None, true}}},
+        {"rows painted edge to edge over the label", {{0, -22, 409, 255, Border::None, true}}},
+        {"a small surface above a cover", {{100, 100, 50, 50, Border::Flat, true}, kFull}},
+        {"a hidden cover hides nothing",
+         {{0, 0, 409, 253, Border::None, false}, {0, 200, 409, 20, Border::None, true}}},
+        {"a bordered cover larger than the area", {{-2, -2, 413, 257, Border::Flat, true}}},
+        {"a band below the area", {{0, 300, 409, 40, Border::None, true}}},
+        {"the label alone", {}},
+    };
+    HeadlessBackend be;
+    be.keepFrames = true;
+    std::mt19937 gen(11);
+    // The first buffer handed back holds noise, as an older picture would.
+    be.lastFrame.width = kClientWidth;
+    be.lastFrame.height = kClientHeight;
+    be.lastFrame.pixels.resize(static_cast<size_t>(kClientWidth) * kClientHeight);
+    for (Pixel& p : be.lastFrame.pixels) p = gen() & kColourBits;
+    Window win(be);
+    Label label;
+    label.picture.width = 60;
+    label.picture.height = 20;
+    label.picture.pixels.resize(60 * 20);
+    for (Pixel& p : label.picture.pixels) p = gen() & kColourBits;
+    label.left = 8;
+    label.top = 232;
+    win.SetLabel(&label);
+    // Twice through, so that every case meets a buffer another case left behind.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::vector<std::unique_ptr<Surface>> surfaces;
+            std::vector<const Surface*> stack;
+            for (const Layer& l : c.frontToBack) {
+                auto s =
+                    std::make_unique<Surface>(l.left, l.top, l.width, l.height, l.border, kBlack);
+                for (int y = 0; y < s->DrawHeight(); ++y) {
+                    for (int x = 0; x < s->DrawWidth(); ++x) s->Set(x, y, gen() & kColourBits);
+                }
+                s->visible = l.visible;
+                stack.push_back(s.get());
+                surfaces.push_back(std::move(s));
+            }
+            win.SetStacking(stack);
+            win.Refresh();
+            const Picture expected = PaintedFromScratch(stack, label);
+            ASSERT_EQ(be.lastFrame.pixels.size(), expected.pixels.size());
+            EXPECT_TRUE(be.lastFrame.pixels == expected.pixels);
+            EXPECT_TRUE(win.Compose().pixels == expected.pixels);
+        }
+    }
 }
 
 }  // namespace
