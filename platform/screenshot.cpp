@@ -17,6 +17,27 @@ namespace zv {
 namespace {
 
 constexpr const char* kPicturesKey = "XDG_PICTURES_DIR=";
+
+// SDL2_image's PNG writer, looked up in `library` when the first screenshot is taken: the
+// game's start then does not pay for loading it and the nine libraries it brings.
+using PngWriter = decltype(&IMG_SavePNG_RW);
+
+PngWriter FindPngWriter(const std::string& library) {
+    static std::string loadedFrom;
+    static PngWriter writer = nullptr;
+    if (writer != nullptr && loadedFrom == library) return writer;
+    void* handle = SDL_LoadObject(library.c_str());
+    if (handle == nullptr) return nullptr;
+    auto* found = reinterpret_cast<PngWriter>(SDL_LoadFunction(handle, "IMG_SavePNG_RW"));
+    if (found == nullptr) {
+        SDL_UnloadObject(handle);
+        return nullptr;
+    }
+    // Kept loaded for the next screenshot.
+    loadedFrom = library;
+    writer = found;
+    return writer;
+}
 // Enough for a burst of F12 within one second; a folder that refuses them all is at fault.
 constexpr int kMostSuffixes = 1000;
 
@@ -92,11 +113,17 @@ std::string ScreenshotName(const std::tm& when, int n) {
     return name + ".png";
 }
 
-SavedShot SaveScreenshot(const Picture& picture, const std::string& dir, const std::tm& when) {
+SavedShot SaveScreenshot(const Picture& picture, const std::string& dir, const std::tm& when,
+                         const std::string& pngLibrary) {
     SavedShot shot;
     shot.path = dir.empty() ? ScreenshotName(when) : dir + "/" + ScreenshotName(when);
     if (dir.empty()) {
         shot.why = "there is no home folder to keep pictures in";
+        return shot;
+    }
+    const PngWriter savePng = FindPngWriter(pngLibrary);
+    if (savePng == nullptr) {
+        shot.why = "cannot load " + pngLibrary + " (SDL2_image), which writes PNG files";
         return shot;
     }
     std::error_code ec;
@@ -124,7 +151,7 @@ SavedShot SaveScreenshot(const Picture& picture, const std::string& dir, const s
     SDL_Surface* surface = ToSdlSurface(picture);
     SDL_RWops* out = SDL_RWFromFP(f, SDL_TRUE);
     if (out == nullptr) std::fclose(f);
-    bool ok = surface != nullptr && out != nullptr && IMG_SavePNG_RW(surface, out, 0) == 0;
+    bool ok = surface != nullptr && out != nullptr && savePng(surface, out, 0) == 0;
     if (out != nullptr && SDL_RWclose(out) != 0) ok = false;
     if (surface != nullptr) SDL_FreeSurface(surface);
     if (!ok) {

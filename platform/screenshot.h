@@ -25,8 +25,12 @@ struct SavedShot {
     std::string why;   // empty when it was saved
 };
 
+// The shared library that writes PNG files, loaded at the first screenshot.
+inline constexpr const char* kPngLibrary = "libSDL2_image-2.0.so.0";
+
 // Writes `picture` as a PNG into `dir`, creating it, under the name of `when`; a name that
 // is taken already is never written over, the next suffix is tried instead.
-SavedShot SaveScreenshot(const Picture& picture, const std::string& dir, const std::tm& when);
+SavedShot SaveScreenshot(const Picture& picture, const std::string& dir, const std::tm& when,
+                         const std::string& pngLibrary = kPngLibrary);
 
 }  // namespace zv

@@ -106,10 +106,9 @@ Picture ReadPng(const std::string& path) {
     p.height = s->h;
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
-            p.pixels.push_back(
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                y * s->pitch)[x] &
-                0xFFFFFF);
+            p.pixels.push_back(reinterpret_cast<const Uint32*>(
+                                   static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] &
+                               0xFFFFFF);
     SDL_FreeSurface(s);
     return p;
 }
@@ -136,21 +135,30 @@ TEST(Screenshot, AFailureNamesTheFileOrFolderAndItsCause) {
     const auto root = FreshTempDir("shotfail");
     std::ofstream(root / "file") << "not a folder";
     const std::tm when = At(2026, 12, 20, 8, 15, 30);
+    const std::string missing = "libzorvath-no-such-png-writer.so.0";
+    const std::string pictures = (root / "Pictures").string();
     const struct {
         const char* what;
         std::string dir;
+        std::string library;
         std::string path;
+        std::string why;  // a part of it
     } cases[] = {
-        {"a file where the folder goes", (root / "file" / "Zorvath").string(),
-         (root / "file" / "Zorvath").string()},
-        {"no home", "", "zorvath-2026-12-20-081530.png"},
+        {"a file where the folder goes", (root / "file" / "Zorvath").string(), kPngLibrary,
+         (root / "file" / "Zorvath").string(), "cannot make the folder"},
+        {"no home", "", kPngLibrary, "zorvath-2026-12-20-081530.png", "no home folder"},
+        {"no PNG writer", pictures, missing, pictures + "/zorvath-2026-12-20-081530.png",
+         "cannot load " + missing + " (SDL2_image)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const SavedShot shot = SaveScreenshot(Little(), c.dir, when);
-        EXPECT_NE(shot.why, "");
+        const SavedShot shot = SaveScreenshot(Little(), c.dir, when, c.library);
+        EXPECT_NE(shot.why.find(c.why), std::string::npos) << shot.why;
         EXPECT_EQ(shot.path, c.path);
     }
+    EXPECT_FALSE(std::filesystem::exists(pictures)) << "nothing is made for a shot not taken";
+    // The writer found afterwards still writes.
+    EXPECT_EQ(SaveScreenshot(Little(), pictures, when).why, "");
     std::filesystem::remove_all(root);
 }
 
