@@ -226,9 +226,8 @@ TEST_F(HeadlessRunTest, RunsThatCouldNeverEndStopWithOneLine) {
     // brings the title back within the screen's closing pause: that run ends by its count.
     for (const char* release : {"1", "100", "200", "201", "400"}) {
         SCOPED_TRACE(release);
-        std::ofstream(P("leave.txt"))
-            << "100 space down\n200 space up\n20000 space down\n" << 20000 + std::stoi(release)
-            << " space up\n";
+        std::ofstream(P("leave.txt")) << "100 space down\n200 space up\n20000 space down\n"
+                                      << 20000 + std::stoi(release) << " space up\n";
         const Outcome left = Zorvath("--headless --games 1 --input " + P("leave.txt"));
         EXPECT_EQ(left.code, 0) << left.err;
         EXPECT_NE(left.err.find("1 games"), std::string::npos) << left.err;
@@ -324,8 +323,9 @@ TEST(TimelineTest, APauseIsAskedAtItsMillisecondOnceAndChangesNoKey) {
         std::uint32_t after, upTo;
         std::optional<std::uint32_t> length;
     } cases[] = {
-        {0, 199, std::nullopt}, {0, 200, 3000u},  {199, 200, 3000u},     {200, 899, std::nullopt},
-        {0, 5000, 3000u},       {200, 900, 40u},  {900, 5000, std::nullopt},
+        {0, 199, std::nullopt},    {0, 200, 3000u},  {199, 200, 3000u},
+        {200, 899, std::nullopt},  {0, 5000, 3000u}, {200, 900, 40u},
+        {900, 5000, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.after) + ".." + std::to_string(c.upTo));
