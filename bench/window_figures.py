@@ -143,6 +143,21 @@ def share_between(samples, t0, t1):
     return 100.0 * (cb - ca) / ((b - a) / 1000)
 
 
+def sample_cpu(game, began, done):
+    """(ms since launch, cpu seconds) every 50 ms until the game ends or done(ms, count)."""
+    samples = []
+    while game.poll() is None:
+        time.sleep(0.05)
+        now_ms = (time.monotonic() - began) * 1000
+        try:
+            samples.append((now_ms, cpu_seconds(game.pid)))
+        except OSError:
+            break
+        if done(now_ms, len(samples)):
+            break
+    return samples
+
+
 def trace_has_death(path):
     try:
         with open(path, "rb") as f:
@@ -167,17 +182,9 @@ def play_once(program, display, audio, workdir, music, cache):
                              "--data-dir", data],
                             env=game_env(display, audio, workdir, music, cache),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    samples = []
     try:
-        while game.poll() is None:
-            time.sleep(0.05)
-            now_ms = (time.monotonic() - began) * 1000
-            try:
-                samples.append((now_ms, cpu_seconds(game.pid)))
-            except OSError:
-                break
-            if len(samples) % 20 == 0 and trace_has_death(trace) or now_ms > 400000:
-                break
+        samples = sample_cpu(game, began, lambda now_ms, n: (
+            n % 20 == 0 and trace_has_death(trace) or now_ms > 400000))
     finally:
         if game.poll() is None:
             game.send_signal(signal.SIGTERM)
@@ -208,20 +215,15 @@ def run_once(program, display, audio, workdir, music, cache):
     # Space at TITLE_MS starts the game; standing still, the runner is done for by the
     # time the gauge runs out, well before LEAVE_MS, when Space leaves the game-over screen
     # and the program ends (it was started for one game).
-    samples = []  # (ms since launch, cpu seconds)
     presses = [(TITLE_MS, True), (TITLE_MS + 300, False), (LEAVE_MS, True), (LEAVE_MS + 300, False)]
+
+    def press_due(now_ms, n):
+        while presses and now_ms >= presses[0][0]:
+            keys.space(presses.pop(0)[1])
+        return now_ms > LEAVE_MS + 20000
+
     try:
-        while game.poll() is None:
-            time.sleep(0.05)
-            now_ms = (time.monotonic() - began) * 1000
-            try:
-                samples.append((now_ms, cpu_seconds(game.pid)))
-            except OSError:
-                break
-            while presses and now_ms >= presses[0][0]:
-                keys.space(presses.pop(0)[1])
-            if now_ms > LEAVE_MS + 20000:
-                break
+        samples = sample_cpu(game, began, press_due)
     finally:
         if game.poll() is None:
             game.send_signal(signal.SIGTERM)
