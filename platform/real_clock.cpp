@@ -11,14 +11,13 @@ namespace zv {
 namespace {
 
 // A frame is on time anywhere in its due millisecond, so the margin need only bring the
-// recent worst wake-up within the first 0.8 ms of it; the watching of the clock that the
+// recent worst wake-up within the first half of it; the watching of the clock that the
 // margin costs is kept to that.
 constexpr long long kLeastMarginUs = 50;
 constexpr long long kMostMarginUs = 2000;
-constexpr long long kIntoTheMillisecondUs = 800;
-// Each wake-up lets the worst fade by 1/16, so one slow wake-up is forgotten within a
-// second of frames instead of watched for in every frame for seconds.
-constexpr int kFadeShift = 4;
+constexpr long long kIntoTheMillisecondUs = 500;
+// Each wake-up lets the worst fade by 1/64, so one slow wake-up is forgotten in seconds.
+constexpr int kFadeShift = 6;
 
 }  // namespace
 
