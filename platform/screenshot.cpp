@@ -17,6 +17,8 @@ namespace zv {
 namespace {
 
 constexpr const char* kPicturesKey = "XDG_PICTURES_DIR=";
+// Enough for a burst of F12 within one second; a folder that refuses them all is at fault.
+constexpr int kMostSuffixes = 1000;
 
 // SDL2_image's PNG writer, looked up in `library` when the first screenshot is taken: the
 // game's start then does not pay for loading it and the nine libraries it brings.
@@ -38,8 +40,6 @@ PngWriter FindPngWriter(const std::string& library) {
     writer = found;
     return writer;
 }
-// Enough for a burst of F12 within one second; a folder that refuses them all is at fault.
-constexpr int kMostSuffixes = 1000;
 
 // The quoted value of a user-dirs.dirs line, its backslash escapes undone; false when the
 // line is not written that way.
