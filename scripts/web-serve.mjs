@@ -16,18 +16,35 @@ const types = {
 const root = resolve(process.argv[2] ?? 'build-web');
 const port = Number(process.argv[3] ?? 8000);
 
-const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    let size = -1;
+// The file a request names, or the status that refuses it. A request must never take the
+// server down: this is what the page is tested against.
+function resolveRequest(url) {
+    let path;
     try {
-        if (file.startsWith(root + sep)) size = statSync(file).isFile() ? statSync(file).size : -1;
+        path = decodeURIComponent(new URL(url, 'http://localhost').pathname);
     } catch {
-        size = -1;
+        return { status: 400 }; // malformed percent-encoding or address
     }
-    if (size < 0) {
-        res.writeHead(404, { 'Content-Type': 'text/plain' });
-        res.end('not found\n');
+    if (path.includes('\0')) return { status: 400 };
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    // An encoded slash (%2f) lets ".." through the address's own clean-up.
+    if (!file.startsWith(root + sep)) return { status: 403 };
+    try {
+        const stat = statSync(file);
+        if (stat.isFile()) return { file, size: stat.size };
+    } catch {
+        // missing, or not ours to read: as good as missing
+    }
+    return { status: 404 };
+}
+
+const reasons = { 400: 'bad request\n', 403: 'forbidden\n', 404: 'not found\n' };
+
+const server = createServer((req, res) => {
+    const { status, file, size } = resolveRequest(req.url);
+    if (status) {
+        res.writeHead(status, { 'Content-Type': 'text/plain' });
+        res.end(reasons[status]);
         return;
     }
     res.writeHead(200, {
@@ -35,7 +52,10 @@ const server = createServer((req, res) => {
         'Content-Length': size,
         'Cache-Control': 'no-cache',
     });
-    createReadStream(file).pipe(res);
+    // A file that goes away between its stat and its read ends this answer, not the server.
+    createReadStream(file)
+        .on('error', () => res.destroy())
+        .pipe(res);
 });
 server.on('error', (e) => {
     console.error(`zorvath: cannot serve on 127.0.0.1:${port}: ${e.message}`);
