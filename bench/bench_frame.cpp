@@ -14,7 +14,7 @@
 
 #include "field/pt.h"
 #include "man_fixture.h"
-#include "platform/blit.h"
+#include "raster/blit.h"
 
 namespace {
 

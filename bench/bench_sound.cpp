@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "backends/sdl/audio.h"
 #include "platform/audio.h"
-#include "platform/headless.h"
+#include "backends/headless/backend.h"
 #include "sound/evt3.h"
 #include "sound/vamo.h"
 

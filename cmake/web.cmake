@@ -9,8 +9,15 @@ if(NOT EXISTS "${ZORVATH_SOUNDFONT_FILE}")
     message(FATAL_ERROR "no soundfont at ${ZORVATH_SOUNDFONT_FILE} (Debian: timgm6mb-soundfont)")
 endif()
 
-add_executable(zorvath_web shell/web_main.cpp shell/web_record.cpp)
-target_link_libraries(zorvath_web PRIVATE zorvath_game zorvath_harness)
+zorvath_layer(zorvath_backend_web DIR backends/web LINKS zorvath_platform)
+# The contract's free functions come from the page's backend and the POSIX file calls.
+target_link_libraries(zorvath_platform INTERFACE
+    "$<LINK_ONLY:zorvath_backend_web>" "$<LINK_ONLY:zorvath_backend_posix>")
+zorvath_layer(zorvath_web_shell DIR shell SOURCES shell/web_record.cpp
+    LINKS zorvath_game zorvath_harness zorvath_backend_web zorvath_backend_headless
+          zorvath_backend_posix)
+add_executable(zorvath_web shell/web_main.cpp)
+target_link_libraries(zorvath_web PRIVATE zorvath_web_shell)
 set_target_properties(zorvath_web PROPERTIES OUTPUT_NAME zorvath SUFFIX ".js")
 # The game's waits nest (the frame loop inside the start poll, the death sequence inside a
 # frame); Asyncify lets each of them hand the page its turn and carry on where it was.

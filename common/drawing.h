@@ -1,6 +1,6 @@
 // The six ways the game pairs the raster operations.
 #pragma once
-#include "platform/blit.h"
+#include "raster/blit.h"
 
 namespace zv {
 

@@ -5,10 +5,8 @@
 
 #include "common/rng.h"
 #include "common/sheets.h"
-#include "input/joystk.h"
-#include "platform/backend.h"
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "input/reads.h"
+#include "raster/surface.h"
 
 namespace zv {
 
@@ -24,13 +22,9 @@ struct Frame {
     Surface& road;     // MAS(2)
     Surface& map;      // MAP, the occupancy map
     const Pic& pic;
-    Window& win;  // shows a copy into the display at once
-    Backend& be;  // the keys
-    JoyStk& joy;
+    InputReads& input;  // the keys and the joystick
     Rng& rng;
     FrameInput& seen;
-
-    bool Held(Key key) { return KeyHeld(be, key); }
 };
 
 }  // namespace zv

@@ -1,6 +1,6 @@
 // The holder of sprite sheets: surfaces that are read in cells and never shown.
 #pragma once
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 namespace zv {
 

@@ -26,22 +26,22 @@ void Chara(GameRecord& v, Frame& f) {
     if (v.CharTX > v.CharX) v.CharX = W16(v.CharX + kEase);
     if (v.CharY > v.GroundY) v.CharY = W16(v.CharY - kPullUp);
 
-    in.joy[0] = f.joy.JoyDir(f.be);
+    in.joy[0] = f.input.JoyDir();
 
     // Every operand is read, whatever the earlier ones gave.
     bool atTarget = v.CharTX == v.CharX;
-    in.left = f.Held(Key::Left);
-    in.joy[1] = f.joy.JoyDir(f.be);
+    in.left = f.input.Held(Key::Left);
+    in.joy[1] = f.input.JoyDir();
     if (atTarget && (in.left || in.joy[1] == kJoyLeft)) v.CharTX = W16(v.CharTX - kLaneWidth);
 
     atTarget = v.CharTX == v.CharX;
-    in.right = f.Held(Key::Right);
-    in.joy[2] = f.joy.JoyDir(f.be);
+    in.right = f.input.Held(Key::Right);
+    in.joy[2] = f.input.JoyDir();
     if (atTarget && (in.right || in.joy[2] == kJoyRight)) v.CharTX = W16(v.CharTX + kLaneWidth);
 
     const bool onGround = v.Jumping == 0;
-    in.space = f.Held(Key::Space);
-    if (onGround && (in.space || f.joy.JoyBtn != 0)) {
+    in.space = f.input.Held(Key::Space);
+    if (onGround && (in.space || f.input.JoyBtn() != 0)) {
         v.Jumping = 1;
         v.VelY = kJumpSpeed;
     }

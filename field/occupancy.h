@@ -2,8 +2,8 @@
 // fall, crash and heal tests that read the pixel under the runner.
 #pragma once
 #include "common/game_record.h"
-#include "platform/pixel.h"
-#include "platform/surface.h"
+#include "raster/pixel.h"
+#include "raster/surface.h"
 
 namespace zv {
 

@@ -66,7 +66,7 @@ Collision PT(GameRecord& v, Frame& f) {
         DitheredDraw(back, kChaserX + kChaserGap * i, v.ChaserY[i], 20, 26,
                      f.pic.B1[v.ChaserKind[i] != 0 ? 1 : 0], 20, row, 0, row);
     }
-    f.win.BlitShown(display, 0, 0, display.Width(), display.Height(), back, 0, 0, Rop::SrcCopy);
+    OpaqueCopy(display, 0, 0, display.Width(), display.Height(), back, 0, 0);
     return Collide(v, f.map);
 }
 

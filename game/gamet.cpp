@@ -63,7 +63,11 @@ void Gamet(Man& m) {
         if (v.GameState != kRunning) return;
         m.LIFE.width -= 1;
         if (m.LIFE.width == 1) DeathFound(m, kExhaustion);
-        AfterFrame(m, PT(v, m.frame));
+        const Collision found = PT(v, m.frame);
+        // The finished frame is shown before anything is done about what it found, so a
+        // death shows the frame it happened in and a heal's gauge shows up a frame later.
+        m.Refresh();
+        AfterFrame(m, found);
         v.Distance += 1;
         if (static_cast<std::int64_t>(v.Distance) >=
             static_cast<std::int64_t>(kLevelStep) * v.Level + kLevelStep) {

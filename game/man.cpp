@@ -62,7 +62,7 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
       Picture1(48, 240, 353, 9, Border::Flat, kWhite),
       vamo(backend, audio, options.assetDir),
       hiFile(options.programDir, options.dataDir, options.saveInProgramDir),
-      frame{MAS[0], MAS[1], MAS[2], MAP, pic, win, backend, joy, rng, lastInput},
+      frame{MAS[0], MAS[1], MAS[2], MAP, pic, input, rng, lastInput},
       seed_(options.seed) {
     const std::string& dir = options.assetDir;
     Star.LayPicture(LoadAsset(dir, "sky.bmp"));

@@ -10,12 +10,13 @@
 #include "common/game_record.h"
 #include "common/rng.h"
 #include "common/sheets.h"
+#include "common/window.h"
+#include "input/reads.h"
 #include "input/joystk.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/event_loop.h"
-#include "platform/surface.h"
-#include "platform/window.h"
+#include "raster/surface.h"
 #include "records/hiscore.h"
 #include "sound/vamo.h"
 
@@ -93,6 +94,7 @@ class Man {
     Timer* ALL = nullptr;
 
     JoyStk joy;
+    InputReads input{be, joy};
     Vamo vamo;
     Rng rng;
     BestDistanceFile hiFile;

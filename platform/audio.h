@@ -34,10 +34,6 @@ class Audio {
     virtual void PauseSound(bool paused) = 0;
 };
 
-// Sound through SDL_mixer and FluidSynth. When sound cannot be had it returns silent audio
-// that waits as long as the sounds would have lasted, and sets `whySilent`.
-std::unique_ptr<Audio> MakeSdlAudio(Backend& backend, std::string& whySilent);
-
 // No device: nothing sounds; a waiting effect lets the sound's length pass on the
 // backend's clock, so the game's timing stays the same.
 std::unique_ptr<Audio> MakeSilentAudio(Backend& backend);

@@ -1,6 +1,6 @@
 // What the game needs from the machine: a clock, waiting, keys, a joystick and a window to
-// show finished pictures in. One real backend on SDL2, one headless backend for tests and
-// runs without a screen.
+// show finished pictures in. Each backend under backends/ fulfils it: SDL2 on the desktop,
+// the browser for the page, and a headless one for tests and runs without a screen.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
+#include "raster/picture.h"
 
 namespace zv {
 
@@ -137,27 +137,5 @@ class Backend {
     std::optional<std::uint32_t> musicDue_;
     std::function<void()> muteKey_;
 };
-
-struct SdlOptions {
-    int scale = 0;                 // 0: the largest whole scale that fits in half the desktop
-    std::uint32_t clockStart = 0;  // what the clock reads at start-up (to run through a wrap)
-    bool fullscreen = false;       // start fullscreen on the desktop
-    bool integerScaling = true;    // false: fill the window keeping the picture's aspect
-    bool pauseOnFocusLoss = true;  // a play that loses the window's focus pauses
-    KeyBindings keys{};            // the arrows and Space unless the settings say otherwise
-};
-
-// Opens the real window (hidden until ShowWindow). Throws std::runtime_error on failure.
-std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options);
-
-// Adds the gamepad mappings of a gamecontrollerdb.txt file to those SDL knows by itself (its
-// built-in ones, and SDL_GAMECONTROLLERCONFIG, which wins over the file). Call it once the
-// SDL backend is up and before the first joystick read. Returns "" when the file is missing
-// or every line of it was taken, else one line naming the file and what is wrong with it.
-std::string AddPadMappings(const std::string& path);
-
-// One line for each joystick plugged in: its number, the GUID and name with which a mapping
-// line for it starts, and whether a mapping is known for it.
-std::vector<std::string> DescribeJoysticks();
 
 }  // namespace zv

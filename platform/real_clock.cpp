@@ -1,9 +1,5 @@
 #include "platform/real_clock.h"
 
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
-
 #include <algorithm>
 #include <thread>
 
@@ -30,26 +26,9 @@ long long RealClock::MarginUs() const {
     return std::clamp(peakUs_ - kIntoTheMillisecondUs, kLeastMarginUs, kMostMarginUs);
 }
 
-namespace {
-
-// Linux lets a sleep run up to 50 us late by default, to gather wake-ups; a frame's sleep
-// would rather wake on time than watch the clock for that long.
-// A page in a browser has no such setting.
-bool TightTimerSlack() {
-#if defined(__linux__)
-    return ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0) == 0;
-#else
-    return false;
-#endif
-}
-
-}  // namespace
-
 bool RealClock::SleepUntil(std::uint32_t due, bool exact, const std::function<bool(int ms)>& nap) {
     using std::chrono::microseconds;
     using std::chrono::milliseconds;
-    static thread_local const bool tight = TightTimerSlack();
-    (void)tight;
     const auto now = Clock::now();
     const auto since = std::chrono::duration_cast<milliseconds>(now - start_);
     const std::int32_t ahead =

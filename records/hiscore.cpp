@@ -1,9 +1,5 @@
 #include "records/hiscore.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -15,9 +11,11 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/numeric.h"
 #include "base/parse_number.h"
+#include "platform/files.h"
 
 namespace zv {
 namespace {
@@ -114,27 +112,11 @@ std::string FormatLine(i32 n) {
     return s;
 }
 
-bool WriteAll(int fd, const std::string& s) {
-    std::size_t done = 0;
-    while (done < s.size()) {
-        const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Whether a file can be made in dir, found by making one: permission bits do not tell,
 // as root ignores them.
 bool CanCreateIn(const fs::path& dir) {
-    const fs::path probe =
-        dir / ("." + std::string(kFileName) + "." + std::to_string(::getpid()) + ".probe");
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return true;
+    return CanCreateFile(dir /
+                         ("." + std::string(kFileName) + "." + std::to_string(ProcessId()) + ".probe"));
 }
 
 // Removes what a save or a probe killed half-way left in dir: our own temporary files whose
@@ -156,17 +138,9 @@ void RemoveStaleTemporaries(const fs::path& dir) {
         }
         const std::optional<int> pid = ParseNumber<int>(rest);
         if (!pid || *pid <= 0) continue;
-        if (::kill(*pid, 0) == 0 || errno == EPERM) continue;  // still running
+        if (ProcessRuns(*pid)) continue;
         fs::remove(entry.path(), ec);
     }
-}
-
-// Makes the rename itself survive a power cut; a folder that refuses is no reason to fail.
-void SyncFolder(const fs::path& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -257,49 +231,11 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
 // so the file on disk is always the old one or the new one, whole.
 bool BestDistanceFile::WriteWhole(const fs::path& target, const GameRecord& v,
                                   std::string& why) const {
-    int step = 0;
-    const auto step_fails = [&](const char* what) {
-        why = what;
-        if (writeFault && writeFault(step++)) {
-            errno = EIO;
-            return true;
-        }
-        return false;
-    };
-    const auto with_errno = [&] {
-        why += ": ";
-        why += std::strerror(errno);
-        return false;
-    };
-
-    const fs::path temp = target.string() + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = step_fails("create")
-                       ? -1
-                       : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return with_errno();
-
-    bool ok = true;
-    for (int k = 0; ok && k < kHiSlots; ++k) {
-        ok = !step_fails("write") && WriteAll(fd, FormatLine(v.HiSlots[k]));
-    }
-    ok = ok && !step_fails("sync") && ::fsync(fd) == 0;
-    if (ok) {
-        ok = !step_fails("close");
-        ok = ::close(fd) == 0 && ok;
-    } else {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-    }
-    ok = ok && !step_fails("rename") && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return with_errno();
-    }
-    SyncFolder(target.parent_path());
-    return true;
+    std::vector<std::string> lines;
+    lines.reserve(kHiSlots);
+    for (int k = 0; k < kHiSlots; ++k) lines.push_back(FormatLine(v.HiSlots[k]));
+    const fs::path temp = target.string() + "." + std::to_string(ProcessId()) + ".tmp";
+    return ReplaceFile(target, temp, lines, writeFault, why);
 }
 
 }  // namespace zv

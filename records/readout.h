@@ -1,7 +1,7 @@
 #pragma once
 #include "common/game_record.h"
 #include "common/sheets.h"
-#include "platform/surface.h"
+#include "raster/surface.h"
 
 namespace zv {
 // The running distance readout, drawn into the back buffer.

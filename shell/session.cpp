@@ -16,9 +16,12 @@
 #include "harness/recording.h"
 #include "harness/timeline.h"
 #include "platform/audio.h"
-#include "platform/headless.h"
+#include "backends/headless/backend.h"
+#include "backends/posix/timer_slack.h"
+#include "backends/sdl/audio.h"
+#include "backends/sdl/backend.h"
 #include "platform/paths.h"
-#include "platform/picture.h"
+#include "raster/picture.h"
 #include "platform/signals.h"
 #include "shell/data_dir.h"
 #include "shell/options.h"
@@ -267,6 +270,7 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
 
 int RunGame(int argc, char** argv) {
     const auto started = SteadyClock::now();
+    TightenTimerSlack();
     const Options o = ParseOptions(argc, argv);
     if (o.help) {
         std::fputs(Usage(), stdout);

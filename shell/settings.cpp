@@ -1,3 +1,4 @@
+#include "backends/sdl/backend.h"
 #include "shell/settings.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/sdl/backend.h"
 #include "platform/backend.h"
 
 namespace zv {

@@ -18,8 +18,8 @@
 #include "game/man.h"
 #include "harness/timeline.h"
 #include "platform/forwarding_backend.h"
-#include "platform/headless.h"
-#include "platform/web_backend.h"
+#include "backends/headless/backend.h"
+#include "backends/web/backend.h"
 #include "shell/web_record.h"
 
 namespace zv {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/web_storage.h"
+#include "backends/web/storage.h"
 
 namespace zv {
 

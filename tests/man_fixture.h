@@ -10,7 +10,7 @@
 
 #include "game/man.h"
 #include "platform/audio.h"
-#include "platform/headless.h"
+#include "backends/headless/backend.h"
 
 namespace zv::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
+#include "raster/picture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/drawing.h"
-#include "platform/blit.h"
+#include "raster/blit.h"
 
 namespace zv {
 namespace {

@@ -14,7 +14,7 @@
 #include "field/occupancy.h"
 #include "game/die.h"
 #include "man_fixture.h"
-#include "platform/picture.h"
+#include "raster/picture.h"
 #include "records/hiscore.h"
 
 namespace zv {

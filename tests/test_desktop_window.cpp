@@ -11,9 +11,10 @@
 #include <memory>
 #include <thread>
 
+#include "backends/sdl/backend.h"
 #include "man_fixture.h"
 #include "platform/backend.h"
-#include "platform/pause_picture.h"
+#include "raster/pause_picture.h"
 #include "xvfb_server.h"
 
 namespace zv::testing {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/joystk.h"
-#include "platform/headless.h"
+#include "backends/headless/backend.h"
 
 namespace zv {
 namespace {

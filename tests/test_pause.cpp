@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "man_fixture.h"
-#include "platform/headless.h"
-#include "platform/pause_picture.h"
+#include "backends/headless/backend.h"
+#include "raster/pause_picture.h"
 #include "trace_lines.h"
 #include "zorvath_run.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "man_fixture.h"
-#include "platform/picture.h"
+#include "raster/picture.h"
 #include "records/hiscore.h"
 #include "trace_lines.h"
 #include "xvfb_server.h"

@@ -10,7 +10,7 @@
 
 #include "harness/recording.h"
 #include "man_fixture.h"
-#include "platform/headless.h"
+#include "backends/headless/backend.h"
 #include "trace_lines.h"
 #include "zorvath_run.h"
 

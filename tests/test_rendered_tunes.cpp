@@ -15,9 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "backends/sdl/audio.h"
 #include "platform/audio.h"
-#include "platform/headless.h"
-#include "platform/tune_render.h"
+#include "backends/headless/backend.h"
+#include "backends/sdl/tune_render.h"
 #include "temp_dir.h"
 
 namespace zv {

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "man_fixture.h"
-#include "platform/screenshot.h"
+#include "backends/sdl/screenshot.h"
 
 namespace zv::testing {
 namespace {

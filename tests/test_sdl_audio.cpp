@@ -16,8 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "backends/sdl/audio.h"
 #include "platform/audio.h"
-#include "platform/headless.h"
+#include "backends/headless/backend.h"
 #include "sound/vamo.h"
 
 namespace zv {

@@ -13,11 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "backends/sdl/backend.h"
 #include "input/joystk.h"
 #include "harness/recording.h"
 #include "man_fixture.h"
 #include "platform/backend.h"
-#include "platform/headless.h"
+#include "backends/headless/backend.h"
 #include "trace_lines.h"
 #include "zorvath_run.h"
 

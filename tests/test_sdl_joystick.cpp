@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "backends/sdl/backend.h"
 #include "input/joystk.h"
 #include "platform/backend.h"
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "backends/sdl/backend.h"
 #include "platform/backend.h"
 
 namespace zv {

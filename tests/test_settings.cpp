@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/backend.h"
 #include "platform/key_names.h"
 #include "shell/options.h"
 #include "shell/settings.h"

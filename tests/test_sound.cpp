@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "backends/headless/backend.h"
 #include "sound/evt3.h"
 #include "sound/vamo.h"
 

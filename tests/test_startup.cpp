@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/audio.h"
 #include "man_fixture.h"
 #include "platform/audio.h"
 

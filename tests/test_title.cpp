@@ -11,7 +11,7 @@
 #include "field/occupancy.h"
 #include "man_fixture.h"
 #include "platform/event_loop.h"
-#include "platform/picture.h"
+#include "raster/picture.h"
 #include "records/hiscore.h"
 
 namespace zv {

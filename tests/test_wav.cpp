@@ -9,9 +9,10 @@
 #include <iterator>
 #include <vector>
 
+#include "backends/sdl/audio.h"
 #include "man_fixture.h"
 #include "platform/audio.h"
-#include "platform/headless.h"
+#include "backends/headless/backend.h"
 #include "platform/wav.h"
 
 namespace zv {

@@ -46,7 +46,8 @@ void Step(Sim& s, Move m, Man& man, HeadlessBackend& keys) {
     keys.held[static_cast<int>(Key::Space)] = m == kJump;
     JoyStk noJoy;
     FrameInput seen;
-    Frame f{man.MAS[0], man.MAS[1], man.MAS[2], s.map, man.pic, man.win, keys, noJoy, s.rng, seen};
+    InputReads input(keys, noJoy);
+    Frame f{man.MAS[0], man.MAS[1], man.MAS[2], s.map, man.pic, input, s.rng, seen};
     LoadMap(s.v, s.rng);
     Chara(s.v, f);
     const int step = s.v.Anim[kScrollStep];

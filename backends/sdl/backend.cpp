@@ -1,0 +1,388 @@
+// The real backend: an SDL2 window presented through the renderer, the keyboard by
+// scancode, joystick 0 (through SDL's gamepad mappings when it has one), and SDL's
+// millisecond clock; and what a desktop window owes its player: resizing, fullscreen,
+// screenshots and the pause.
+#include "backends/sdl/backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/gamepad.h"
+#include "raster/pause_picture.h"
+#include "platform/real_clock.h"
+#include "backends/sdl/screenshot.h"
+#include "backends/sdl/picture.h"
+#include "raster/composition.h"
+
+namespace zv {
+namespace {
+
+constexpr int kLongestEventWaitMs = 200;
+
+// Without a display SDL would fall back to drawing off screen, and the game would play
+// where nobody sees it; only a driver asked for by name may do that.
+void RequireDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && *driver != '\0') return;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        throw std::runtime_error("no display: set DISPLAY, or use --headless");
+    }
+}
+
+class SdlBackend : public Backend {
+   public:
+    explicit SdlBackend(const SdlOptions& options)
+        : clock_(options.clockStart),
+          keys_(options.keys),
+          fullscreen_(options.fullscreen),
+          pauseOnFocusLoss_(options.pauseOnFocusLoss) {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        // A 409 x 253 picture needs no graphics card, and bringing one up (a software GL
+        // above all) costs more than the rest of start-up. SDL_RENDER_DRIVER overrides it.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        RequireDisplay();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+            throw std::runtime_error(std::string("cannot start the video system: ") +
+                                     SDL_GetError());
+        }
+        // A missing joystick subsystem only means keyboard play; without the gamepad layer
+        // every joystick is read raw.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+        int scale = options.scale;
+        if (scale <= 0) {
+            SDL_Rect desk{0, 0, 0, 0};
+            scale = 1;
+            if (SDL_GetDisplayUsableBounds(0, &desk) == 0) {
+                while ((scale + 1) * kClientWidth <= desk.w / 2 &&
+                       (scale + 1) * kClientHeight <= desk.h / 2) {
+                    ++scale;
+                }
+            }
+        }
+        const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+                             (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kClientWidth * scale, kClientHeight * scale, flags);
+        if (window_ == nullptr) {
+            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ == nullptr) {
+            throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
+        }
+        // Smaller than the picture it could show no whole scale of it.
+        SDL_SetWindowMinimumSize(window_, kClientWidth, kClientHeight);
+        // The picture keeps its shape in any window, in black borders: at the largest whole
+        // scale that fits, or filling the window at any scale; pixels stay sharp either way.
+        SDL_RenderSetLogicalSize(renderer_, kClientWidth, kClientHeight);
+        SDL_RenderSetIntegerScale(renderer_, options.integerScaling ? SDL_TRUE : SDL_FALSE);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     kClientWidth, kClientHeight);
+        if (texture_ == nullptr) {
+            throw std::runtime_error(std::string("cannot make the window's picture: ") +
+                                     SDL_GetError());
+        }
+    }
+
+    ~SdlBackend() override {
+        CloseStick();
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK |
+                          SDL_INIT_GAMECONTROLLER);
+    }
+
+    std::uint32_t Ticks() override { return clock_.Ticks(); }
+
+    std::uint64_t ClockSeed() override { return SDL_GetPerformanceCounter(); }
+
+    std::int16_t AsyncKeyState(Key key) override {
+        // Bring the keyboard state up to date without delivering anything to the game;
+        // the events that arrive are remembered for the next pump.
+        Drain();
+        const Uint8* state = SDL_GetKeyboardState(nullptr);
+        const bool held = keys_.Held(key, [state](int code) { return state[code] != 0; });
+        return held ? static_cast<std::int16_t>(-32768) : static_cast<std::int16_t>(0);
+    }
+
+    int JoyCount() override {
+        if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return 0;
+        return std::max(0, SDL_NumJoysticks());
+    }
+
+    bool JoyRead(int id, JoyReading& out) override {
+        if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return false;
+        // The update also finds sticks unplugged or plugged in since the last read.
+        SDL_JoystickUpdate();
+        // A stick plugged back in is a new device to SDL: the old handle stays dead, so open
+        // whatever is number `id` now.
+        if (joystick_ != nullptr && !SDL_JoystickGetAttached(joystick_)) CloseStick();
+        if (joystick_ == nullptr) {
+            if (!OpenStick(id)) return false;
+            SDL_JoystickUpdate();
+        }
+        if (!SDL_JoystickGetAttached(joystick_)) return false;
+        if (pad_ != nullptr) {
+            out = PadReading(ReadPad());
+            return true;
+        }
+        out.x = static_cast<std::uint32_t>(SDL_JoystickGetAxis(joystick_, 0) + 32768);
+        std::uint32_t held = 0;
+        for (int b = 0; b < SDL_JoystickNumButtons(joystick_); ++b) {
+            held += SDL_JoystickGetButton(joystick_, b) ? 1u : 0u;
+        }
+        out.buttons = held;
+        return true;
+    }
+
+    bool PollClose() override {
+        Drain();
+        ActOnRequests();
+        return closeRequested_;
+    }
+
+    void Present(Picture& frame) override {
+        // Kept for a screenshot and for the pause, which show it again.
+        std::swap(shown_, frame);
+        Show(shown_);
+    }
+
+    void SetCaption(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }
+
+    void SetIcon(const Picture& icon) override {
+        SDL_Surface* s = ToSdlSurface(icon);
+        if (s == nullptr) return;
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
+
+    void ShowWindow() override {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+
+    void SetPlaying(bool on) override {
+        Backend::SetPlaying(on);
+        pauseAsked_ = false;
+    }
+
+    // Shows the frame dimmed under the sign and sleeps on the window's events until the
+    // player resumes or closes the window; then the clock skips the time it stood still.
+    void HoldIfPaused() override {
+        if (!Playing() || !pauseAsked_ || shown_.pixels.empty()) return;
+        pauseAsked_ = false;
+        holding_ = true;
+        resume_ = false;
+        const auto began = std::chrono::steady_clock::now();
+        TellPause(true);
+        Show(PausedPicture(shown_, PauseSign()));
+        while (!resume_ && !closeRequested_) {
+            SDL_Event e;
+            // Woken by events alone; the timeout only lets a lost wake-up cost a second.
+            if (SDL_WaitEventTimeout(&e, 1000) == 1) Note(e);
+            ActOnRequests();
+        }
+        holding_ = false;
+        byFocus_ = false;
+        TellPause(false);
+        clock_.Skip(std::chrono::steady_clock::now() - began);
+        Show(shown_);
+    }
+
+   protected:
+    // Keys, the joystick and the close all come as events here, so `look` is not needed.
+    // A wait without events must begin its millisecond on time (the frame loop, a sound),
+    // so it watches the clock for its last fraction; one that wakes on events does not.
+    void SleepFor(const WakeUp& wake) override {
+        if (!wake.onEvent) {
+            if (wake.at) clock_.SleepUntil(*wake.at, true);
+            return;
+        }
+        // The caller has just pumped; what was queued since wakes it at once.
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        if (!wake.at) {
+            // SDL turns a close signal into an event only when it next looks at the queue,
+            // and its wait for the display does not end for a signal: it looks now and then.
+            SDL_WaitEventTimeout(nullptr, kLongestEventWaitMs);
+            return;
+        }
+        clock_.SleepUntil(*wake.at + wake.slackMs, false,
+                          [](int ms) { return SDL_WaitEventTimeout(nullptr, ms) == 1; });
+    }
+
+   private:
+    bool OpenStick(int id) {
+        if (id < 0 || id >= SDL_NumJoysticks()) return false;
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 && SDL_IsGameController(id)) {
+            pad_ = SDL_GameControllerOpen(id);
+            if (pad_ != nullptr) {
+                joystick_ = SDL_GameControllerGetJoystick(pad_);
+                return true;
+            }
+        }
+        joystick_ = SDL_JoystickOpen(id);
+        return joystick_ != nullptr;
+    }
+
+    void CloseStick() {
+        if (pad_ != nullptr) {
+            SDL_GameControllerClose(pad_);  // closes its joystick too
+        } else if (joystick_ != nullptr) {
+            SDL_JoystickClose(joystick_);
+        }
+        pad_ = nullptr;
+        joystick_ = nullptr;
+    }
+
+    PadState ReadPad() {
+        static constexpr std::pair<SDL_GameControllerButton, PadButton> kButtons[] = {
+            {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+            {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+            {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+            {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
+            {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+            {SDL_CONTROLLER_BUTTON_GUIDE, PadButton::Guide},
+            {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+            {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::LeftStick},
+            {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::RightStick},
+            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
+        };
+        PadState s;
+        for (const auto& [sdl, ours] : kButtons) {
+            s.Set(ours, SDL_GameControllerGetButton(pad_, sdl) != 0);
+        }
+        s.leftX = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+        return s;
+    }
+
+    void Drain() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0) Note(e);
+    }
+
+    // What an event asks of the window itself; the game never hears of these.
+    void Note(const SDL_Event& e) {
+        if (e.type == SDL_QUIT) closeRequested_ = true;
+        if (e.type == SDL_WINDOWEVENT) {
+            const Uint8 what = e.window.event;
+            if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                needsRedraw_ = true;
+            }
+            if (what == SDL_WINDOWEVENT_FOCUS_LOST && Playing() && pauseOnFocusLoss_ && !holding_) {
+                pauseAsked_ = byFocus_ = true;
+            }
+        }
+        if (IsMuteKey(e)) MuteKeyPressed();
+        if (e.type != SDL_KEYDOWN || e.key.repeat != 0) return;
+        const SDL_Keycode key = e.key.keysym.sym;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+            toggleFullscreen_ = true;
+        } else if (key == SDLK_F12) {
+            screenshotAsked_ = true;
+        } else if (key == SDLK_p || key == SDLK_PAUSE) {
+            if (holding_) resume_ = true;
+            if (Playing() && !holding_) pauseAsked_ = true;
+        } else if (key == SDLK_SPACE && holding_ && byFocus_) {
+            // Back from elsewhere, the player's hand is on the jump key.
+            resume_ = true;
+        }
+    }
+
+    void ActOnRequests() {
+        if (toggleFullscreen_) {
+            toggleFullscreen_ = false;
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            needsRedraw_ = true;
+        }
+        if (screenshotAsked_) {
+            screenshotAsked_ = false;
+            TakeScreenshot();
+        }
+        if (needsRedraw_) {
+            needsRedraw_ = false;
+            Redraw();
+        }
+    }
+
+    void TakeScreenshot() {
+        if (shown_.pixels.empty()) return;
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const SavedShot shot = SaveScreenshot(shown_, ScreenshotDir(), local);
+        if (shot.why.empty()) {
+            std::printf("zorvath: screenshot saved as %s\n", shot.path.c_str());
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "zorvath: cannot save the screenshot %s: %s\n", shot.path.c_str(),
+                         shot.why.c_str());
+        }
+    }
+
+    void Show(const Picture& picture) {
+        SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+        Redraw();
+    }
+
+    // M by its label, whatever the layout, and not as part of a shortcut.
+    static bool IsMuteKey(const SDL_Event& e) {
+        return e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_m &&
+               (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+    }
+
+    void Redraw() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Joystick* joystick_ = nullptr;
+    SDL_GameController* pad_ = nullptr;  // set when joystick_ is read through a mapping
+    RealClock clock_;
+    KeyBindings keys_;
+    bool closeRequested_ = false;
+    bool needsRedraw_ = false;
+    bool toggleFullscreen_ = false;
+    bool fullscreen_ = false;
+    bool screenshotAsked_ = false;
+    Picture shown_;  // the last picture the game presented
+    // The pause: asked for (a key, or the focus lost), and while it holds.
+    bool pauseOnFocusLoss_ = true;
+    bool pauseAsked_ = false;
+    bool byFocus_ = false;  // the focus went; Space may resume as well as P
+    bool holding_ = false;
+    bool resume_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options) {
+    return std::make_unique<SdlBackend>(options);
+}
+
+}  // namespace zv

@@ -1,0 +1,169 @@
+#include "backends/sdl/tune_render.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "backends/sdl/synth_settings.h"
+
+namespace zv {
+namespace {
+
+constexpr std::size_t kWavHeader = 44;
+// Longer than any tune of the game by far; a file that plays on beyond it is not cached.
+constexpr int kLongestSeconds = 600;
+// After the last note, the reverb and the releases die away within this.
+constexpr int kLongestTailSeconds = 10;
+
+void PutLe(std::vector<char>& out, std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>(v >> (8 * i) & 0xff);
+}
+
+std::uint32_t GetLe(const char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+void WriteHeader(std::vector<char>& wav, int rate) {
+    const auto data = static_cast<std::uint32_t>(wav.size() - kWavHeader);
+    std::memcpy(&wav[0], "RIFF", 4);
+    PutLe(wav, 4, data + 36, 4);
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    PutLe(wav, 16, 16, 4);
+    PutLe(wav, 20, 1, 2);  // PCM
+    PutLe(wav, 22, 2, 2);
+    PutLe(wav, 24, static_cast<std::uint32_t>(rate), 4);
+    PutLe(wav, 28, static_cast<std::uint32_t>(rate) * 4, 4);
+    PutLe(wav, 32, 4, 2);
+    PutLe(wav, 34, 16, 2);
+    std::memcpy(&wav[36], "data", 4);
+    PutLe(wav, 40, data, 4);
+}
+
+// Loading with OpenMP worker threads leaves them spinning afterwards; see the live synth.
+void OneLoaderThread() {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) {
+        set(1);
+    }
+}
+
+// Appends one block of the synth's output; false when FluidSynth fails.
+bool WriteBlock(fluid_synth_t* synth, std::vector<char>& wav, int& loudest) {
+    const std::size_t at = wav.size();
+    wav.resize(at + kSynthBlockFrames * 4);
+    char* p = &wav[at];
+    if (fluid_synth_write_s16(synth, kSynthBlockFrames, p, 0, 2, p, 1, 2) != FLUID_OK) return false;
+    loudest = 0;
+    for (int i = 0; i < kSynthBlockFrames * 2; ++i) {
+        std::int16_t s;
+        std::memcpy(&s, p + 2 * i, 2);
+        loudest = std::max(loudest, s < 0 ? -s : static_cast<int>(s));
+    }
+    return true;
+}
+
+std::vector<char> Render(fluid_synth_t* synth, const std::vector<char>& midi, int rate,
+                         const std::atomic<bool>* stop) {
+    fluid_player_t* player = new_fluid_player(synth);
+    if (player == nullptr) return {};
+    std::vector<char> wav(kWavHeader);
+    bool ok = fluid_player_add_mem(player, midi.data(), midi.size()) == FLUID_OK &&
+              fluid_player_play(player) == FLUID_OK;
+    const long longest = static_cast<long>(rate) * kLongestSeconds / kSynthBlockFrames;
+    const long tail = static_cast<long>(rate) * kLongestTailSeconds / kSynthBlockFrames;
+    long blocks = 0, after = 0;
+    int loudest = 0;
+    while (ok) {
+        if (stop != nullptr && stop->load()) ok = false;
+        const bool playing = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
+        if (!playing) {
+            // Done once every voice has ended and the reverb has died to the dither.
+            if (fluid_synth_get_active_voice_count(synth) == 0 && loudest <= 1) break;
+            if (++after > tail) break;
+        }
+        if (++blocks > longest) ok = false;
+        if (ok) ok = WriteBlock(synth, wav, loudest);
+    }
+    delete_fluid_player(player);
+    if (!ok) return {};
+    WriteHeader(wav, rate);
+    return wav;
+}
+
+// FNV-1a, 64 bits: enough to tell a handful of tunes apart, and the same on every machine.
+struct Hash {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void Add(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    }
+    void Add(const std::string& s) { Add(s.data(), s.size() + 1); }
+};
+
+}  // namespace
+
+fluid_settings_t* NewSynthSettings(int rate) {
+    fluid_settings_t* s = new_fluid_settings();
+    if (s == nullptr) return nullptr;
+    fluid_settings_setnum(s, "synth.sample-rate", rate);
+    fluid_settings_setnum(s, "synth.gain", kSynthGain);
+    fluid_settings_setint(s, "synth.polyphony", kPolyphony);
+    return s;
+}
+
+std::string SynthSettingsText(int rate) {
+    char text[160];
+    std::snprintf(text, sizeof text, "rate %d gain %g polyphony %d block %d fluidsynth %s", rate,
+                  kSynthGain, kPolyphony, kSynthBlockFrames, fluid_version_str());
+    return text;
+}
+
+std::vector<char> RenderTune(const std::string& font, const std::vector<char>& midi, int rate,
+                             const std::atomic<bool>* stop) {
+    fluid_settings_t* settings = NewSynthSettings(rate);
+    if (settings == nullptr) return {};
+    std::vector<char> wav;
+    OneLoaderThread();
+    if (fluid_synth_t* synth = new_fluid_synth(settings)) {
+        if (fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED) {
+            wav = Render(synth, midi, rate, stop);
+        }
+        delete_fluid_synth(synth);
+    }
+    delete_fluid_settings(settings);
+    return wav;
+}
+
+std::string RenderingName(const std::string& font, const std::vector<char>& midi, int rate) {
+    struct stat st {};
+    if (::stat(font.c_str(), &st) != 0) return "";
+    Hash h;
+    h.Add(std::string("zorvath tune rendering 1"));
+    h.Add(SynthSettingsText(rate));
+    h.Add(font);
+    const long long identity[] = {static_cast<long long>(st.st_size),
+                                  static_cast<long long>(st.st_mtim.tv_sec),
+                                  static_cast<long long>(st.st_mtim.tv_nsec),
+                                  static_cast<long long>(st.st_ino)};
+    h.Add(identity, sizeof identity);
+    h.Add(midi.data(), midi.size());
+    char name[40];
+    std::snprintf(name, sizeof name, "tune-%016llx.wav", static_cast<unsigned long long>(h.h));
+    return name;
+}
+
+bool LooksLikeRendering(const char* b, std::size_t size, std::uint64_t fileSize, int rate) {
+    if (size < kWavHeader || fileSize < kWavHeader || fileSize > 0xffffffffull) return false;
+    return std::memcmp(b, "RIFF", 4) == 0 && GetLe(b + 4, 4) == fileSize - 8 &&
+           std::memcmp(b + 8, "WAVEfmt ", 8) == 0 && GetLe(b + 16, 4) == 16 &&
+           GetLe(b + 20, 2) == 1 && GetLe(b + 22, 2) == 2 &&
+           GetLe(b + 24, 4) == static_cast<std::uint32_t>(rate) && GetLe(b + 32, 2) == 4 &&
+           GetLe(b + 34, 2) == 16 && std::memcmp(b + 36, "data", 4) == 0 &&
+           GetLe(b + 40, 4) == fileSize - kWavHeader;
+}
+
+}  // namespace zv

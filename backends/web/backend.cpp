@@ -1,0 +1,381 @@
+// The web backend: the page's canvas, keys by KeyboardEvent.code, the Gamepad API and
+// performance.now(). The page's own listeners keep the key states, so a read sees a key as
+// it is at that moment; every sleep hands the page its turn through Asyncify.
+#include "backends/web/backend.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/gamepad.h"
+#include "raster/pause_picture.h"
+
+// clang-format off
+// What the page shows a watcher: events, kept canvases, the clock's origin.
+EM_JS(void, zv_page_init, (), {
+    var z = window.zorvath = window.zorvath || {};
+    z.events = z.events || [];
+    z.shots = z.shots || {};
+    z.keys = { ArrowLeft: false, ArrowRight: false, Space: false };
+    // Presses the game never reads but the page acts on: counted until taken.
+    z.asks = { pause: 0, mute: 0, space: 0, blur: 0 };
+    z.wake = null;
+    z.origin = performance.now();
+});
+
+EM_JS(void, zv_keys_start, (), {
+    var z = window.zorvath;
+    function set(e, down) {
+        if (!(e.code in z.keys)) return;
+        z.keys[e.code] = down;
+        e.preventDefault();
+        if (z.wake) z.wake(1);
+    }
+    function ask(what) {
+        z.asks[what] += 1;
+        if (z.wake) z.wake(1);
+    }
+    window.addEventListener('keydown', function(e) {
+        if (z.onGesture) z.onGesture();
+        if (!e.repeat) {
+            if (e.code === 'KeyP' || e.code === 'Pause') { ask('pause'); e.preventDefault(); }
+            // M by its label, as on the desktop, and not as part of a shortcut.
+            if (e.key && e.key.toLowerCase() === 'm' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+                ask('mute');
+            }
+            if (e.code === 'Space') ask('space');
+        }
+        set(e, true);
+    }, true);
+    window.addEventListener('keyup', function(e) { set(e, false); }, true);
+    window.addEventListener('pointerdown', function() { if (z.onGesture) z.onGesture(); }, true);
+    // A key let go while the page had no focus never sends its keyup.
+    window.addEventListener('blur', function() {
+        for (var k in z.keys) z.keys[k] = false;
+        ask('blur');
+    });
+});
+
+// How many times `what` was asked since the last take.
+EM_JS(int, zv_take_ask, (const char* what), {
+    var asks = window.zorvath.asks;
+    var key = UTF8ToString(what);
+    var n = asks[key];
+    asks[key] = 0;
+    return n;
+});
+
+EM_JS(double, zv_now_ms, (), {
+    return performance.now() - window.zorvath.origin;
+});
+
+EM_JS(double, zv_seed, (), {
+    return Math.floor(performance.now() * 1000) + Date.now() * 1048576;
+});
+
+EM_JS(int, zv_key_down, (int key), {
+    var k = window.zorvath.keys;
+    return (key == 0 ? k.ArrowLeft : key == 1 ? k.ArrowRight : k.Space) ? 1 : 0;
+});
+
+// Resolves with 1 when a key changes before `ms` has passed (when `onEvent`), else with 0.
+EM_ASYNC_JS(int, zv_nap, (int ms, int onEvent), {
+    var z = window.zorvath;
+    return await new Promise(function(resolve) {
+        var timer = 0;
+        function done(woken) {
+            clearTimeout(timer);
+            if (z.wake === done) z.wake = null;
+            resolve(woken ? 1 : 0);
+        }
+        timer = setTimeout(done, ms, 0);
+        if (onEvent) z.wake = done;
+    });
+});
+
+EM_JS(int, zv_pads_exist, (), {
+    return navigator.getGamepads ? 1 : 0;
+});
+
+// The first pad plugged in: 0 none, 1 a pad in the standard layout (out: button bits in the
+// order of PadButton, the left stick's X on -32768..32767), 2 any other (out: X on 0..65535,
+// buttons held).
+EM_JS(int, zv_pad_read, (int* out), {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var pad = null;
+    for (var i = 0; i < pads.length; ++i) {
+        if (pads[i] && pads[i].connected) { pad = pads[i]; break; }
+    }
+    if (!pad) return 0;
+    function down(i) { return i < pad.buttons.length && pad.buttons[i].pressed; }
+    var stick = pad.axes.length > 0 ? pad.axes[0] : 0;
+    if (pad.mapping === 'standard') {
+        // A, B, X, Y, Back, Guide, Start, the stick clicks, the shoulders, the d-pad.
+        var order = [0, 1, 2, 3, 8, 16, 9, 10, 11, 4, 5, 12, 13, 14, 15];
+        var bits = 0;
+        for (var b = 0; b < order.length; ++b) if (down(order[b])) bits |= 1 << b;
+        HEAP32[out >> 2] = bits;
+        HEAP32[(out >> 2) + 1] = Math.max(-32768, Math.min(32767, Math.round(stick * 32767)));
+        return 1;
+    }
+    var held = 0;
+    for (var j = 0; j < pad.buttons.length; ++j) if (down(j)) ++held;
+    HEAP32[out >> 2] = Math.max(0, Math.min(65535, Math.round((stick + 1) * 32767.5)));
+    HEAP32[(out >> 2) + 1] = held;
+    return 2;
+});
+
+EM_JS(void, zv_show, (const std::uint8_t* rgba, int w, int h), {
+    var z = window.zorvath;
+    var canvas = document.getElementById('screen');
+    if (!canvas) return;
+    if (!z.image || z.image.width != w || z.image.height != h) {
+        canvas.width = w;
+        canvas.height = h;
+        z.context = canvas.getContext('2d');
+        z.image = z.context.createImageData(w, h);
+    }
+    z.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    z.context.putImageData(z.image, 0, 0);
+});
+
+EM_JS(void, zv_keep_canvas, (int n), {
+    var z = window.zorvath;
+    if (!z.context) return;
+    z.shots[n] = z.context.getImageData(0, 0, z.image.width, z.image.height).data;
+});
+
+// The window's icon becomes the page's.
+EM_JS(void, zv_icon, (const std::uint8_t* rgba, int w, int h), {
+    var c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    var g = c.getContext('2d');
+    var image = g.createImageData(w, h);
+    image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    g.putImageData(image, 0, 0);
+    var link = document.querySelector('link[rel=icon]') || document.createElement('link');
+    link.rel = 'icon';
+    link.href = c.toDataURL('image/png');
+    document.head.appendChild(link);
+});
+
+EM_JS(void, zv_show_page, (), {
+    document.body.classList.add('playing');
+});
+
+EM_JS(void, zv_title, (const char* text), {
+    document.title = UTF8ToString(text);
+});
+
+EM_JS(char*, zv_param, (const char* name), {
+    var v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+
+EM_JS(void, zv_tell, (const char* what, double n), {
+    window.zorvath.events.push({ what: UTF8ToString(what), n: n, at: performance.now() });
+});
+// clang-format on
+
+namespace zv {
+namespace {
+
+void InitPage() {
+    static bool done = false;
+    if (!done) zv_page_init();
+    done = true;
+}
+
+// The page's pictures are RGBA bytes.
+std::vector<std::uint8_t> Rgba(const Picture& p) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(p.width) * p.height * 4);
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+        out[i * 4] = static_cast<std::uint8_t>(Red(p.pixels[i]));
+        out[i * 4 + 1] = static_cast<std::uint8_t>(Green(p.pixels[i]));
+        out[i * 4 + 2] = static_cast<std::uint8_t>(Blue(p.pixels[i]));
+        out[i * 4 + 3] = 255;
+    }
+    return out;
+}
+
+// A sleep with nothing to wait for but events still looks again now and then.
+constexpr int kIdleNapMs = 1000;
+// How much of a timed wait is spent watching the clock instead of napping.
+constexpr std::int32_t kWatchMs = 2;
+
+class WebBackend : public Backend {
+   public:
+    WebBackend() {
+        InitPage();
+        zv_keys_start();
+    }
+
+    // The page's clock, less the time spent paused, which the game never sees.
+    std::uint32_t Ticks() override {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(zv_now_ms() - pausedMs_));
+    }
+    std::uint64_t ClockSeed() override { return static_cast<std::uint64_t>(zv_seed()); }
+
+    std::int16_t AsyncKeyState(Key key) override {
+        return zv_key_down(static_cast<int>(key)) != 0 ? static_cast<std::int16_t>(-32768)
+                                                       : static_cast<std::int16_t>(0);
+    }
+
+    // A page learns of a pad only once a button of it is pressed, after the game has long
+    // started: slot 0 is always there, read as a pad at rest until one shows itself.
+    int JoyCount() override { return zv_pads_exist(); }
+
+    bool JoyRead(int id, JoyReading& out) override {
+        if (id != 0 || zv_pads_exist() == 0) return false;
+        int raw[2] = {0, 0};
+        const int kind = zv_pad_read(raw);
+        if (kind == 1) {
+            PadState pad;
+            pad.held = decltype(pad.held)(static_cast<unsigned long long>(raw[0]));
+            pad.leftX = static_cast<std::int16_t>(raw[1]);
+            out = PadReading(pad);
+        } else if (kind == 2) {
+            out = {static_cast<std::uint32_t>(raw[0]), static_cast<std::uint32_t>(raw[1])};
+        } else {
+            out = PadReading(PadState{});
+        }
+        return true;
+    }
+
+    // A page is closed with its tab, which ends everything at once.
+    bool PollClose() override {
+        TakeAsks();
+        return false;
+    }
+    void Present(Picture& frame) override {
+        std::swap(shown_, frame);
+        ShowOnCanvas(shown_);
+    }
+    void SetCaption(const std::string& utf8) override { SetPageTitle(utf8); }
+    void SetIcon(const Picture& icon) override {
+        const std::vector<std::uint8_t> rgba = Rgba(icon);
+        zv_icon(rgba.data(), icon.width, icon.height);
+    }
+    void ShowWindow() override { ShowPage(); }
+
+    void SetPlaying(bool on) override {
+        Backend::SetPlaying(on);
+        pauseAsked_ = false;
+    }
+
+    // As on the desktop: the frame dimmed under the sign until P or Pause (or Space, after a
+    // lost focus); then the clock leaves out the time it stood still.
+    void HoldIfPaused() override {
+        TakeAsks();
+        if (!Playing() || !pauseAsked_ || shown_.pixels.empty()) return;
+        pauseAsked_ = false;
+        const double began = zv_now_ms();
+        TellPause(true);
+        ShowOnCanvas(PausedPicture(shown_, PauseSign()));
+        TellPage("pause", 1);
+        zv_take_ask("space");
+        for (;;) {
+            zv_nap(kIdleNapMs, 1);
+            for (int n = zv_take_ask("mute"); n > 0; --n) MuteKeyPressed();
+            zv_take_ask("blur");
+            const bool space = zv_take_ask("space") > 0;
+            if (zv_take_ask("pause") > 0 || (byFocus_ && space)) break;
+        }
+        byFocus_ = false;
+        TellPause(false);
+        pausedMs_ += zv_now_ms() - began;
+        ShowOnCanvas(shown_);
+        TellPage("pause", 0);
+    }
+
+   protected:
+    // Keys change only with the page's events, so `look` is not needed; a wait on events
+    // ends as soon as a key goes down or up.
+    // A wait without events must begin its millisecond on time (the frame loop, a sound):
+    // the page's timers wake a little late, so it naps to just short of it and watches the
+    // clock for the rest.
+    void SleepFor(const WakeUp& wake) override {
+        if (!wake.at) {
+            if (wake.onEvent) zv_nap(kIdleNapMs, 1);
+            return;
+        }
+        const std::uint32_t until = *wake.at + (wake.onEvent ? wake.slackMs : 0);
+        for (;;) {
+            const std::int32_t ahead = static_cast<std::int32_t>(until - Ticks());
+            if (ahead <= 0) return;
+            if (!wake.onEvent && ahead <= kWatchMs) continue;
+            const int nap = wake.onEvent ? ahead : ahead - kWatchMs;
+            if (zv_nap(nap, wake.onEvent ? 1 : 0) != 0) return;
+        }
+    }
+
+   private:
+    // The page's own keys: M at any time; P, Pause or a lost focus pause a game in play.
+    void TakeAsks() {
+        for (int n = zv_take_ask("mute"); n > 0; --n) MuteKeyPressed();
+        const bool key = zv_take_ask("pause") > 0;
+        const bool blur = zv_take_ask("blur") > 0;
+        zv_take_ask("space");
+        if (!Playing()) return;
+        if (key) pauseAsked_ = true;
+        if (blur) pauseAsked_ = byFocus_ = true;
+    }
+
+    Picture shown_;
+    double pausedMs_ = 0;
+    bool pauseAsked_ = false;
+    bool byFocus_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWebBackend() {
+    return std::make_unique<WebBackend>();
+}
+
+void ShowOnCanvas(const Picture& frame) {
+    InitPage();
+    const std::vector<std::uint8_t> rgba = Rgba(frame);
+    zv_show(rgba.data(), frame.width, frame.height);
+}
+
+void SetPageTitle(const std::string& utf8) {
+    InitPage();
+    zv_title(utf8.c_str());
+}
+
+std::optional<std::string> PageParam(const std::string& name) {
+    char* p = zv_param(name.c_str());
+    if (p == nullptr) return std::nullopt;
+    std::string value(p);
+    std::free(p);
+    return value;
+}
+
+void ShowPage() {
+    zv_show_page();
+}
+
+void YieldToPage(int ms) {
+    emscripten_sleep(static_cast<unsigned>(ms));
+}
+
+void TellPage(const std::string& what, double n) {
+    InitPage();
+    zv_tell(what.c_str(), n);
+}
+
+void KeepCanvas(int n) {
+    InitPage();
+    zv_keep_canvas(n);
+}
+
+}  // namespace zv

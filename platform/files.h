@@ -1,0 +1,29 @@
+// Files the game makes and replaces whole, through the operating system's own calls; the
+// record code decides the names, the backend does the work.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+// This process's id, which the names of our temporary files carry.
+int ProcessId();
+// Whether process `pid` still runs; one we may not signal counts as running.
+bool ProcessRuns(int pid);
+// Makes the empty file `probe` and removes it again: whether a file can be made there.
+// Permission bits do not tell, as root ignores them.
+bool CanCreateFile(const std::filesystem::path& probe);
+
+// Writes `pieces` into a new file `temp`, flushes it to the disk and renames it over
+// `target`, so that the target is always the old file or the new one, whole; the folder is
+// then synced so the rename survives a power cut. `fault`, when given, is asked before each
+// step (0 creates the file, 1..n write the pieces, then the sync, the close and the rename)
+// and true fails that step as an I/O error would. On failure the temporary file is removed
+// and `why` names the step and the system's reason.
+bool ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temp,
+                 const std::vector<std::string>& pieces,
+                 const std::function<bool(int step)>& fault, std::string& why);
+
+}  // namespace zv

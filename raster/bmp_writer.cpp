@@ -1,0 +1,50 @@
+// Pictures written as 24-bit BMP files: the frames of --shot-at and the contact sheet.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/little_endian.h"
+#include "raster/picture.h"
+
+namespace zv {
+namespace {
+
+constexpr int kFileHeader = 14;
+constexpr int kInfoHeader = 40;
+
+}  // namespace
+
+bool SavePicture(const Picture& picture, const std::string& path) {
+    if (picture.width < 1 || picture.height < 1) return false;
+    const std::size_t row = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
+    const std::size_t image = row * static_cast<std::size_t>(picture.height);
+    std::vector<char> out(kFileHeader + kInfoHeader + image, 0);
+    char* h = out.data();
+    h[0] = 'B';
+    h[1] = 'M';
+    WriteLe(h + 2, static_cast<std::uint32_t>(out.size()), 4);
+    WriteLe(h + 10, kFileHeader + kInfoHeader, 4);
+    WriteLe(h + 14, kInfoHeader, 4);
+    WriteLe(h + 18, static_cast<std::uint32_t>(picture.width), 4);
+    WriteLe(h + 22, static_cast<std::uint32_t>(picture.height), 4);  // bottom row first
+    WriteLe(h + 26, 1, 2);                                            // one plane
+    WriteLe(h + 28, 24, 2);
+    WriteLe(h + 34, static_cast<std::uint32_t>(image), 4);
+    for (int y = 0; y < picture.height; ++y) {
+        char* at = h + kFileHeader + kInfoHeader +
+                   row * static_cast<std::size_t>(picture.height - 1 - y);
+        for (int x = 0; x < picture.width; ++x) {
+            const Pixel p = picture.At(x, y);
+            *at++ = static_cast<char>(p & 0xFF);
+            *at++ = static_cast<char>((p >> 8) & 0xFF);
+            *at++ = static_cast<char>((p >> 16) & 0xFF);
+        }
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    file.close();
+    return static_cast<bool>(file);
+}
+
+}  // namespace zv
