@@ -26,6 +26,8 @@ void Die(Man& m) {
         m.MAS[3].SetHeight(m.MAS[2].Height());
         m.MAS[3].Move(m.MAS[0].Left(), m.MAS[0].Top());
         m.LIFE.visible = false;
+        // The window, then the game-over surface itself: here both repaint the whole
+        // window, and the second stays so a death presents as many pictures as ever.
         m.Refresh();
         m.Refresh();
         m.vamo.PlayEffect(kDeathSound, 1);

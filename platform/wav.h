@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zv {
 
@@ -14,10 +15,13 @@ struct WavCheck {
     std::string why;  // when not ok
 };
 
-// Reads the file and checks its header against its data: a sound that claims more samples
+// Reads the file and checks its header against its data (each backend reads it its own way): a sound that claims more samples
 // than it holds, has no rate or channels, or lasts longer than a minute is refused, so that
 // neither a wait for it nor converting it can run away.
 WavCheck CheckWav(const std::string& path);
+// The page's own reader, which has no SDL to ask: the same judgement on a whole file's
+// bytes, for 8- and 16-bit PCM.
+WavCheck JudgeWavBytes(std::string_view file);
 // The same judgement on what a reader found in the header: `bytes` of samples in `format`.
 WavCheck JudgeWav(std::uint64_t bytes, std::uint16_t format, int channels, int rate);
 

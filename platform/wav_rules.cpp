@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 
+#include "base/little_endian.h"
 #include "platform/wav.h"
 
 // The parts of the WAV checks that every sound backend shares.
@@ -36,6 +38,47 @@ WavCheck JudgeWav(std::uint64_t bytes, std::uint16_t format, int channels, int r
         return c;
     }
     c.ok = true;
+    return c;
+}
+
+WavCheck JudgeWavBytes(std::string_view b) {
+    WavCheck c;
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+        c.why = "not a sound the game can read (not a RIFF WAVE file)";
+        return c;
+    }
+    const auto le = [&b](std::uint64_t at, int bytes) {
+        return ReadLe(b.data() + static_cast<std::size_t>(at), bytes);
+    };
+    int format = -1, channels = 0, rate = 0, bits = 0;
+    // 64 bits, so that a chunk claiming nearly 4 GiB cannot wrap a page's 32-bit offsets
+    // back to an earlier chunk and loop for ever.
+    std::uint64_t at = 12;
+    while (at + 8 <= b.size()) {
+        const std::uint32_t size = le(at + 4, 4);
+        const std::uint64_t body = at + 8;
+        if (std::memcmp(b.data() + static_cast<std::size_t>(at), "fmt ", 4) == 0 && size >= 16 && body + 16 <= b.size()) {
+            format = static_cast<int>(le(body, 2));
+            channels = static_cast<int>(le(body + 2, 2));
+            rate = static_cast<int>(le(body + 4, 4));
+            bits = static_cast<int>(le(body + 14, 2));
+        } else if (std::memcmp(b.data() + static_cast<std::size_t>(at), "data", 4) == 0) {
+            // A data chunk shorter than its header says is an error, not a shorter sound.
+            if (format < 0) break;
+            if (size > b.size() - body) {
+                c.why = "not a sound the game can read (its data is cut short)";
+                return c;
+            }
+            if (format != 1 || (bits != 8 && bits != 16)) {
+                c.why = "not a sound the game can read (only 8- and 16-bit PCM)";
+                return c;
+            }
+            return JudgeWav(size, static_cast<std::uint16_t>(bits), channels, rate);
+        }
+        at = body + size + (size & 1);
+    }
+    c.why = "not a sound the game can read (no format or no data)";
     return c;
 }
 

@@ -26,6 +26,7 @@
 #include "shell/data_dir.h"
 #include "shell/options.h"
 #include "shell/settings.h"
+#include "shell/timeline_input.h"
 #include "shell/trace.h"
 
 namespace zv {
@@ -67,19 +68,8 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
         return;
     }
     timeline.emplace(Timeline::Load(input));
-    hb.pauseSource = [&timeline, clockStart](std::uint32_t since, std::uint32_t now) {
-        return timeline->PauseAsked(since - clockStart, now - clockStart);
-    };
     // The timeline presses physical keys; the bindings say which of the game's keys they are.
-    hb.keySource = [&timeline, &keys, clockStart](Key key, std::uint32_t now) {
-        return timeline->Held(now - clockStart, key, keys);
-    };
-    if (timeline->HasJoystick()) {
-        hb.joyCount = 1;
-        hb.joySource = [&timeline, clockStart](int id, JoyReading& out, std::uint32_t now) {
-            return id == 0 && timeline->JoyAt(now - clockStart, out);
-        };
-    }
+    ConnectTimeline(*timeline, hb, clockStart, keys);
 }
 
 // The player's own gamepad mappings; a fault in their file costs one line and no more.

@@ -1,3 +1,4 @@
+#include "base/text.h"
 #include "backends/sdl/backend.h"
 #include "shell/settings.h"
 
@@ -35,12 +36,6 @@ constexpr std::array<std::pair<const char*, const char*>, 5> kReserved = {{
     {"F11", "toggles fullscreen"},
     {"F12", "takes a screenshot"},
 }};
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
 
 std::string Lower(std::string_view s) {
     std::string out(s);

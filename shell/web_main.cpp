@@ -20,6 +20,7 @@
 #include "platform/forwarding_backend.h"
 #include "backends/headless/backend.h"
 #include "backends/web/backend.h"
+#include "shell/timeline_input.h"
 #include "shell/web_record.h"
 
 namespace zv {
@@ -98,16 +99,8 @@ int RunPage() {
     if (script) {
         timeline.emplace(Timeline::Parse(*script));
         headless = std::make_unique<HeadlessBackend>();
-        headless->keySource = [&timeline](Key key, std::uint32_t now) {
-            static const KeyBindings kDefaultKeys;
-            return timeline->Held(now, key, kDefaultKeys);
-        };
-        if (timeline->HasJoystick()) {
-            headless->joyCount = 1;
-            headless->joySource = [&timeline](int id, JoyReading& out, std::uint32_t now) {
-                return id == 0 && timeline->JoyAt(now, out);
-            };
-        }
+        static const KeyBindings kDefaultKeys;
+        ConnectTimeline(*timeline, *headless, 0, kDefaultKeys);
         auto lastYield = std::chrono::steady_clock::now();
         headless->onWait = [lastYield](std::uint32_t, std::uint32_t) mutable {
             const auto now = std::chrono::steady_clock::now();

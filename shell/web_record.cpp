@@ -1,3 +1,4 @@
+#include "base/whole_file.h"
 #include "shell/web_record.h"
 
 #include <cstdio>
@@ -36,11 +37,10 @@ void StoredRecord::Restore() {
 
 void StoredRecord::Keep() {
     if (unreadable_) return;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;  // the save itself failed, and has said so
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::optional<std::string> text = ReadWholeFile(file_);
+    if (!text) return;  // the save itself failed, and has said so
     std::string why;
-    if (WriteStored(key_, text, why)) {
+    if (WriteStored(key_, *text, why)) {
         lastFailure_.clear();
         return;
     }

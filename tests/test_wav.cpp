@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "backends/sdl/audio.h"
@@ -51,17 +52,28 @@ TEST(DamagedEffect, IsRefusedOnceAndHoldsTheGameNoTime) {
         const char* name;
         void (*damage)(Bytes&, size_t fmt, size_t data);
         const char* says;
+        const char* pageSays;  // the page's reader words some faults its own way
     } cases[] = {
         {"rate of 1 Hz",
          [](Bytes& b, size_t f, size_t) {
              Put32(b, f + 4, 1);
              Put32(b, f + 8, 2);
          },
-         "longer than any effect"},
+         "longer than any effect", "longer than any effect"},
         {"data claims more than the file holds",
-         [](Bytes& b, size_t, size_t d) { Put32(b, d - 4, 0x7ffffff0); }, "not a sound"},
-        {"no channels", [](Bytes& b, size_t f, size_t) { b[f + 2] = b[f + 3] = 0; }, "not a sound"},
-        {"cut short", [](Bytes& b, size_t, size_t d) { b.resize(d + 100); }, "not a sound"},
+         [](Bytes& b, size_t, size_t d) { Put32(b, d - 4, 0x7ffffff0); }, "not a sound",
+         "cut short"},
+        {"no channels", [](Bytes& b, size_t f, size_t) { b[f + 2] = b[f + 3] = 0; }, "not a sound",
+         "no channels"},
+        {"cut short", [](Bytes& b, size_t, size_t d) { b.resize(d + 100); }, "not a sound",
+         "cut short"},
+        // Offsets of 32 bits wrap from 20 + 0xFFFFFFF8 back to 12, the first chunk again.
+        {"a chunk claims nearly 4 GiB",
+         [](Bytes& b, size_t, size_t) {
+             const unsigned char chunk[8] = {'L', 'I', 'S', 'T', 0xF8, 0xFF, 0xFF, 0xFF};
+             b.insert(b.begin() + 12, std::begin(chunk), std::end(chunk));
+         },
+         "not a sound", "no format or no data"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,6 +86,11 @@ TEST(DamagedEffect, IsRefusedOnceAndHoldsTheGameNoTime) {
         const WavCheck check = CheckWav(path.string());
         EXPECT_FALSE(check.ok);
         EXPECT_NE(check.why.find(c.says), std::string::npos) << check.why;
+        // The page's own reader judges the same bytes alike.
+        const WavCheck page = JudgeWavBytes(
+            std::string_view(reinterpret_cast<const char*>(bad.data()), bad.size()));
+        EXPECT_FALSE(page.ok);
+        EXPECT_NE(page.why.find(c.pageSays), std::string::npos) << page.why;
 
         HeadlessBackend be(1000);
         const auto audio = MakeSilentAudio(be);
@@ -95,6 +112,14 @@ TEST(DamagedEffect, IsRefusedOnceAndHoldsTheGameNoTime) {
     const WavCheck fine = CheckWav((fs::path(ZORVATH_ASSET_DIR) / "ite.wav").string());
     EXPECT_TRUE(fine.ok) << fine.why;
     EXPECT_EQ(fine.lengthMs, 1000u);
+    for (const char* name : {"ite.wav", "paku.wav"}) {
+        const Bytes b = Read(fs::path(ZORVATH_ASSET_DIR) / name);
+        const WavCheck desktop = CheckWav((fs::path(ZORVATH_ASSET_DIR) / name).string());
+        const WavCheck page =
+            JudgeWavBytes(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+        EXPECT_TRUE(page.ok) << name << ": " << page.why;
+        EXPECT_EQ(page.lengthMs, desktop.lengthMs) << name;
+    }
     fs::remove_all(dir);
 }
 

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/whole_file.h"
+#include "base/text.h"
 #include "backends/sdl/backend.h"
 #include "platform/backend.h"
 
@@ -22,12 +24,6 @@ namespace {
 
 // The community file is well under 1 MiB; anything far larger is not a mapping file.
 constexpr std::uintmax_t kMaxBytes = 16u << 20;
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
 
 bool IsGuid(std::string_view s) {
     if (s.size() != 32) return false;
@@ -61,15 +57,12 @@ std::string AddPadMappings(const std::string& path) {
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return cannot;
     if (size > kMaxBytes) return cannot + ": it is larger than 16 MiB";
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return cannot;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return cannot;
+    const std::optional<std::string> text = ReadWholeFile(path, nullptr, kMaxBytes);
+    if (!text) return cannot;
 
     int bad = 0;
     int firstBad = 0;
-    std::istringstream lines(text.str());
+    std::istringstream lines(*text);
     std::string raw;
     for (int lineNo = 1; std::getline(lines, raw); ++lineNo) {
         const std::string_view line = Trim(raw);

@@ -1,3 +1,4 @@
+#include "base/text.h"
 #include "backends/sdl/screenshot.h"
 
 #include <SDL.h>
@@ -54,12 +55,6 @@ bool Unquote(const std::string& text, std::string& out) {
     return false;
 }
 
-std::string Trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
-}
-
 const char* AbsoluteEnv(const char* name) {
     const char* v = std::getenv(name);
     return v != nullptr && v[0] == '/' ? v : nullptr;
@@ -72,10 +67,10 @@ std::string PicturesDirFrom(const std::string& userDirs, const std::string& home
     std::string found;
     std::istringstream in(userDirs);
     for (std::string line; std::getline(in, line);) {
-        line = Trimmed(line);
+        line = std::string(Trim(line));
         if (line.rfind(kPicturesKey, 0) != 0) continue;
         std::string value;
-        if (!Unquote(Trimmed(line.substr(std::strlen(kPicturesKey))), value)) continue;
+        if (!Unquote(std::string(Trim(std::string_view(line).substr(std::strlen(kPicturesKey)))), value)) continue;
         if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
             value = home + value.substr(5);
         } else if (value.empty() || value[0] != '/') {

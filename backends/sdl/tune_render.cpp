@@ -1,3 +1,4 @@
+#include "base/little_endian.h"
 #include "backends/sdl/tune_render.h"
 
 #include <dlfcn.h>
@@ -18,13 +19,11 @@ constexpr int kLongestSeconds = 600;
 constexpr int kLongestTailSeconds = 10;
 
 void PutLe(std::vector<char>& out, std::size_t at, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>(v >> (8 * i) & 0xff);
+    WriteLe(out.data() + at, v, bytes);
 }
 
 std::uint32_t GetLe(const char* p, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
-    return v;
+    return ReadLe(p, bytes);
 }
 
 void WriteHeader(std::vector<char>& wav, int rate) {

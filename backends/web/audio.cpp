@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "base/whole_file.h"
 #include "platform/audio.h"
 #include "platform/wav.h"
 #include "backends/web/backend.h"
@@ -167,8 +168,7 @@ class WebAudio : public Audio {
             if (p.extension() == ".mid") {
                 zv_audio_load(name.c_str(), (name + ".ogg").c_str(), nullptr, 0);
             } else if (p.extension() == ".wav" && Check(p.string()).ok) {
-                std::ifstream in(p, std::ios::binary);
-                const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+                const std::string bytes = ReadWholeFile(p.string()).value_or("");
                 zv_audio_load(name.c_str(), p.string().c_str(),
                               reinterpret_cast<const std::uint8_t*>(bytes.data()),
                               static_cast<int>(bytes.size()));

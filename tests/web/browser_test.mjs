@@ -31,12 +31,25 @@ const REAL_SLOT = 43;
 const OFFSET = 2718;
 
 // The planned game of the pinned recordings (past 600 m, with heals and a fall), then Space
-// every second until the game-over screen is left.
+// every second until the game-over screen is left. A pause in the middle of play moves every
+// later line on by its length, so the game plays as planned only where the pause is taken.
+const PAUSE_AT = 10000;
+const PAUSE_MS = 1500;
 function scriptedInput() {
     const planned = readFileSync(join(here, '../fixtures/long-game.timeline'), 'utf8');
-    const lines = [];
+    const lines = planned.split('\n').filter((l) => l.trim() !== '' && !l.startsWith('#'));
     for (let at = 28000; at <= 120000; at += 1000) lines.push(`${at} space down`, `${at + 100} space up`);
-    return planned + lines.join('\n') + '\n';
+    const out = [];
+    let paused = false;
+    for (const line of lines) {
+        const [at, ...rest] = line.split(' ');
+        if (!paused && Number(at) > PAUSE_AT) {
+            out.push(`${PAUSE_AT} pause ${PAUSE_MS}`);
+            paused = true;
+        }
+        out.push([Number(at) > PAUSE_AT ? Number(at) + PAUSE_MS : Number(at), ...rest].join(' '));
+    }
+    return out.join('\n') + '\n';
 }
 
 function findChromium() {
