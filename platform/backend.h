@@ -1,5 +1,5 @@
 // What the game needs from the machine: a clock, waiting, keys, a joystick and a window to
-// show finished pictures in. Each backend under backends/ fulfils it: SDL2 on the desktop,
+// show finished pictures in. Each backend under backends/ fulfils it: a desktop window,
 // the browser for the page, and a headless one for tests and runs without a screen.
 #pragma once
 #include <array>
@@ -17,7 +17,7 @@ namespace zv {
 
 enum class Key { Left, Right, Space };
 
-// Which physical keys, by SDL scancode, stand for each of the game's keys. A key counts as
+// Which physical keys, by scancode (the USB HID usage number of the key), stand for each of the game's keys. A key counts as
 // held while any of its scancodes is down.
 struct KeyBindings {
     KeyBindings();                          // the arrows and Space

@@ -1,5 +1,5 @@
 // A gamepad as the game sees it, whatever its make: its buttons by their place on a common
-// pad and its left stick's X. The SDL backend and scripted runs both turn it into the one
+// pad and its left stick's X. The desktop backend and scripted runs both turn it into the one
 // joystick reading the game knows.
 #pragma once
 #include <bitset>

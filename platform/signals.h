@@ -4,7 +4,8 @@
 
 namespace zv {
 
-// Installs the handlers; the SDL backend has its own, which SDL turns into a quit event.
+// Installs the handlers; the desktop backend has its own, which
+// its window system turns into a quit event.
 void CloseOnSignals();
 // Whether one of them has come.
 bool CloseSignalled();

@@ -6,7 +6,8 @@
 
 namespace zv {
 
-// Milliseconds that `bytes` of samples last in the given format (an SDL audio format).
+// Milliseconds that `bytes` of samples last in the given format (an audio format whose low byte is
+// the sample size in bits).
 std::uint32_t WavLengthMs(std::uint64_t bytes, std::uint16_t format, int channels, int rate);
 
 struct WavCheck {
@@ -19,7 +20,7 @@ struct WavCheck {
 // than it holds, has no rate or channels, or lasts longer than a minute is refused, so that
 // neither a wait for it nor converting it can run away.
 WavCheck CheckWav(const std::string& path);
-// The page's own reader, which has no SDL to ask: the same judgement on a whole file's
+// The page's own reader, which has no system reader to ask: the same judgement on a whole file's
 // bytes, for 8- and 16-bit PCM.
 WavCheck JudgeWavBytes(std::string_view file);
 // The same judgement on what a reader found in the header: `bytes` of samples in `format`.

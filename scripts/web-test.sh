@@ -16,5 +16,7 @@ if [ -z "${ZORVATH_CHROMIUM:-}" ] && ! command -v chromium >/dev/null 2>&1; then
     exit 0
 fi
 [ -d tests/web/node_modules/puppeteer-core ] || npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+# The little server web.sh uses must outlive any request.
+node --test tests/web-serve.test.mjs
 scripts/web-build.sh
 node tests/web/browser_test.mjs build-web "$native"
