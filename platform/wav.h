@@ -20,8 +20,10 @@ struct WavCheck {
 // than it holds, has no rate or channels, or lasts longer than a minute is refused, so that
 // neither a wait for it nor converting it can run away.
 WavCheck CheckWav(const std::string& path);
-// The page's own reader, which has no system reader to ask: the same judgement on a whole file's
-// bytes, for 8- and 16-bit PCM.
+// The page's own reader, which has no system reader to ask: the same judgement on a whole
+// file's bytes, for 8- and 16-bit PCM. It looks only at the format and data chunks, so it
+// takes some damage the desktop's reader refuses (a wrong RIFF size, a block alignment that
+// does not fit, more than 255 channels); what it takes it times alike.
 WavCheck JudgeWavBytes(std::string_view file);
 // The same judgement on what a reader found in the header: `bytes` of samples in `format`.
 WavCheck JudgeWav(std::uint64_t bytes, std::uint16_t format, int channels, int rate);

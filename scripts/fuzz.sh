@@ -3,13 +3,17 @@
 # 60) from its committed seeds in tests/fuzz/corpus/<target>/. New inputs the fuzzer finds
 # go to build-fuzz/corpus/, findings to build-fuzz/findings/, each target's log to
 # build-fuzz/logs/. Exits 1 on a finding. Without clang it says so and skips.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: best_distance timeline recording options settings
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: those of tests/fuzz/CMakeLists.txt
+# ZORVATH_FUZZ_BUILD names another build folder, ZORVATH_FUZZ_JOBS the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(best_distance timeline recording options settings)
+if [ ${#targets[@]} -eq 0 ]; then
+    read -r -a targets < <(sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt) || true
+    [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no FUZZ_TARGETS in tests/fuzz/CMakeLists.txt" >&2; exit 1; }
+fi
 
 runtime="$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null || true)"
 if ! command -v clang++ >/dev/null || [ ! -e "$runtime" ]; then
@@ -17,11 +21,11 @@ if ! command -v clang++ >/dev/null || [ ! -e "$runtime" ]; then
     exit 0
 fi
 
-build=build-fuzz
+build="${ZORVATH_FUZZ_BUILD:-build-fuzz}"
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVATH_FUZZ=ON \
     -DZORVATH_TESTS=OFF -DZORVATH_BENCH=OFF -DZORVATH_TOOLS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_all >/dev/null
+cmake --build "$build" -j "${ZORVATH_FUZZ_JOBS:-$(nproc)}" --target fuzz_all >/dev/null
 
 # The readers write their inputs to files; in memory that costs no disk syncs.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

@@ -1,0 +1,11 @@
+// Keeps the sound libraries' own complaints off stderr; the game says why it is silent itself.
+#pragma once
+
+namespace zv {
+
+// Silences libasound's error handler, when the library is there to load.
+void QuietAlsa();
+// Silences GLib's default log handler, when a library in the process has brought GLib in.
+void QuietGlib();
+
+}  // namespace zv

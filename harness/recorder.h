@@ -1,0 +1,60 @@
+// The recorder: a backend wrapper that writes down every read the game makes, as a recording.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "harness/recording_format.h"
+#include "platform/backend.h"
+#include "platform/forwarding_backend.h"
+
+namespace zv {
+
+class Recorder : public ForwardingBackend {
+   public:
+    // Throws std::runtime_error when the file cannot be created.
+    Recorder(Backend& below, const std::string& path, const RecordingSettings& settings);
+    ~Recorder() override;
+
+    // Writes the end of the run; call once the program has ended normally. Throws
+    // std::runtime_error when the file could not be written.
+    void Finish();
+
+    std::uint64_t ClockSeed() override;
+    std::int16_t AsyncKeyState(Key key) override;
+    int JoyCount() override;
+    bool JoyRead(int id, JoyReading& out) override;
+    bool PollClose() override;
+
+   private:
+    void Read(std::string token);  // a read the game made
+    void Add(std::string token);   // a token as it goes into the file
+    void FlushToken();
+    void Unit(std::string unit);  // a token with its run count, into the group finder
+    void FlushUnits();            // everything the group finder holds, into the line
+    void Place(const std::string& word);
+    std::string CloseToken();
+    void WriteLine(const std::string& content);
+
+    std::string path_;
+    std::ofstream out_;
+    int lineNo_ = 1;
+    std::string line_;
+    std::string pending_;
+    std::uint64_t pendingCount_ = 0;
+    // Units seen but not yet placed, and a group of them that is repeating.
+    std::deque<std::string> window_;
+    std::vector<std::string> group_;
+    std::uint64_t groupReps_ = 0;
+    size_t groupMatched_ = 0;
+    std::uint64_t reads_ = 0;
+    std::uint64_t pollsSinceRead_ = 0;
+    std::uint32_t lastReadTick_ = 0;
+    std::uint32_t lastPollTick_ = 0;
+    bool closeLogged_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace zv
