@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs every test: once on a normal
-# build, then the web build in headless Chromium, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then the fuzz targets for 5 s each when clang is there
-# (scripts/fuzz.sh runs them longer).
+# Installs what the tests need, builds everything and runs every test: once on a normal GCC
+# build (with the static checks: layers, format, clang-tidy, reuse lint), then the web build
+# in headless Chromium, once built by clang, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then the fuzz targets for 5 s each (scripts/fuzz.sh runs them
+# longer).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 jobs="$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVATH_STATIC_CHECKS=ON >/dev/null
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 # The web build in headless Chromium, picture for picture beside the desktop build.
 scripts/web-deps.sh --test
 scripts/web-test.sh build-test/zorvath
+
+# The same suite from a second compiler.
+cmake -S . -B build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVATH_BENCH=OFF >/dev/null
+cmake --build build-clang -j "$jobs"
+ctest --test-dir build-clang --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZORVATH_SANITIZE=ON -DZORVATH_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"

@@ -32,7 +32,7 @@ double TwoCopiesUs() {
         benchmark::ClobberMemory();
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t).count());
     }
-    std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
+    std::nth_element(us.begin(), us.begin() + static_cast<std::ptrdiff_t>(us.size() / 2), us.end());
     return us[us.size() / 2];
 }
 

@@ -136,7 +136,7 @@ void Recorder::Add(std::string token) {
     pendingCount_ = 1;
 }
 
-std::string Recorder::CloseToken() {
+std::string Recorder::CloseToken() const {
     return "q" + std::to_string(pollsSinceRead_) + "@" +
            std::to_string(lastPollTick_ - lastReadTick_);
 }

@@ -35,7 +35,7 @@ class Recorder : public ForwardingBackend {
     void Unit(std::string unit);  // a token with its run count, into the group finder
     void FlushUnits();            // everything the group finder holds, into the line
     void Place(const std::string& word);
-    std::string CloseToken();
+    std::string CloseToken() const;
     void WriteLine(const std::string& content);
 
     std::string path_;

@@ -41,7 +41,8 @@ WavCheck JudgeWav(std::uint64_t bytes, std::uint16_t format, int channels, int r
     return c;
 }
 
-WavCheck JudgeWavBytes(std::string_view b) {
+WavCheck JudgeWavBytes(std::string_view file) {
+    const std::string_view b = file;
     WavCheck c;
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
         std::memcmp(b.data() + 8, "WAVE", 4) != 0) {

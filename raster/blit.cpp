@@ -8,7 +8,7 @@ namespace {
 
 // Eight pixels in one register. Loads and stores go through memcpy, so alignment does not
 // matter; the rows must not overlap, which the callers see to.
-typedef Pixel Pixels8 __attribute__((vector_size(8 * sizeof(Pixel))));
+using Pixels8 = Pixel __attribute__((vector_size(8 * sizeof(Pixel))));
 
 // A row as wide as a whole frame reads and writes three streams where memcpy has two, so
 // it needs the widest registers the machine has to keep up with it.
@@ -124,6 +124,7 @@ void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& sr
             Rop rop) {
     if (&dst == &src && (rop != Rop::SrcCopy || src.HasRepeat())) {
         // Only a plain copy can run over its own rows in place; the rest read a copy.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): src is dst, written below
         const Surface copy = src;
         BitBlt(dst, x, y, width, height, copy, sx, sy, rop);
         return;

@@ -233,7 +233,7 @@ bool BestDistanceFile::WriteWhole(const fs::path& target, const GameRecord& v,
                                   std::string& why) const {
     std::vector<std::string> lines;
     lines.reserve(kHiSlots);
-    for (int k = 0; k < kHiSlots; ++k) lines.push_back(FormatLine(v.HiSlots[k]));
+    for (const i32 slot : v.HiSlots) lines.push_back(FormatLine(slot));
     const fs::path temp = target.string() + "." + std::to_string(ProcessId()) + ".tmp";
     return ReplaceFile(target, temp, lines, writeFault, why);
 }

@@ -8,8 +8,8 @@ packages=(
     libfreetype-dev fonts-vlgothic libsndfile1-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libxtst-dev
-    desktop-file-utils appstream man-db util-linux
-    clang libclang-rt-14-dev
+    desktop-file-utils appstream man-db util-linux reuse
+    clang libclang-rt-14-dev clang-tidy clang-format
 )
 if [ "${1:-}" = "--package" ]; then
     packages=(build-essential debhelper dpkg-dev fakeroot git lintian)

@@ -24,7 +24,7 @@ inline std::filesystem::path PlayerCopy(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
     std::string dir = (fs::temp_directory_path() / "zv_player_XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    const fs::path copy = fs::path(dir) / file.filename();
+    fs::path copy = fs::path(dir) / file.filename();
     fs::copy_file(file, copy);
     const auto read = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                       fs::perms::others_read | fs::perms::others_exec;
@@ -40,7 +40,7 @@ inline std::filesystem::path SharedPlayerCopy(const std::filesystem::path& file)
     fs::create_directories(dir);
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
-    const fs::path copy = dir / file.filename();
+    fs::path copy = dir / file.filename();
     // Renamed into place whole, so a test running beside this one never reads half a file.
     const fs::path temp = copy.string() + "." + std::to_string(::getpid());
     fs::copy_file(file, temp, fs::copy_options::overwrite_existing);

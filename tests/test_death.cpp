@@ -253,7 +253,8 @@ TEST_F(DeathSequence, APressDuringTheSoundIsNotSeen) {
 
 TEST_F(DeathSequence, JoystickButtonEndsTheWait) {
     TearDown();
-    ManFixture::SetUp();
+    // The base's set-up alone: the joystick must be in place before the title loads.
+    ManFixture::SetUp();  // NOLINT(bugprone-parent-virtual-call)
     std::uint32_t pressFrom = 0;
     be->joyCount = 1;
     be->joySource = [&pressFrom](int, JoyReading& out, std::uint32_t now) {

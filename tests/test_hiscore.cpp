@@ -67,6 +67,7 @@ i32 Good(int k) {
 
 std::vector<std::string> GoodLines() {
     std::vector<std::string> lines;
+    lines.reserve(kHiSlots);
     for (int k = 0; k < kHiSlots; ++k) lines.push_back(std::to_string(Good(k)));
     return lines;
 }

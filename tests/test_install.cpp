@@ -64,7 +64,7 @@ class Installed : public ::testing::Test {
     }
     // A fresh folder for one run, readable and writable by anyone so the player can use it.
     static fs::path Scratch(const std::string& name) {
-        const fs::path p = root_ / name;
+        fs::path p = root_ / name;
         fs::create_directories(p);
         fs::permissions(p, fs::perms::all);
         return p;

@@ -157,6 +157,7 @@ std::string Play(const std::vector<Pause>& pauses = {}) {
         return by;
     };
     std::vector<std::pair<std::uint32_t, std::string>> lines;
+    lines.reserve(pauses.size() + std::size(changes));
     for (const Pause& p : pauses) {
         lines.emplace_back(p.at + shift(p.at - 1), "pause " + std::to_string(p.length));
     }

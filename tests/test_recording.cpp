@@ -438,7 +438,8 @@ TEST_F(RecordingTest, EverySingleBitFlipIsRefusedNamingItsLine) {
     RecordSample();
     const std::string good = ReadAll(path);
     for (size_t at = 0; at < good.size(); ++at) {
-        const int line = 1 + static_cast<int>(std::count(good.begin(), good.begin() + at, '\n'));
+        const auto upTo = good.begin() + static_cast<std::ptrdiff_t>(at);
+        const int line = 1 + static_cast<int>(std::count(good.begin(), upTo, '\n'));
         for (const char bit : {'\x01', '\x20', '\x40'}) {
             std::string bad = good;
             bad[at] = static_cast<char>(bad[at] ^ bit);

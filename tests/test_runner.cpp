@@ -47,7 +47,7 @@ struct Sequence {
 Keys Nothing() {
     return [](int, bool&, bool&, bool&) {};
 }
-Keys LeftIn(std::set<int> frames) {
+Keys LeftIn(const std::set<int>& frames) {
     return [frames](int f, bool& l, bool&, bool&) { l = frames.count(f) != 0; };
 }
 Keys LeftAlways() {
@@ -56,7 +56,7 @@ Keys LeftAlways() {
 Keys RightAlways() {
     return [](int, bool&, bool& r, bool&) { r = true; };
 }
-Keys SpaceIn(std::set<int> frames) {
+Keys SpaceIn(const std::set<int>& frames) {
     return [frames](int f, bool&, bool&, bool& s) { s = frames.count(f) != 0; };
 }
 Keys SpaceAlways() {

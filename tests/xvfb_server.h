@@ -27,6 +27,7 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::
         if (!out.empty() && std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(126);
         for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());

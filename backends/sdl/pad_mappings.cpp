@@ -47,7 +47,7 @@ std::string_view PlatformOf(std::string_view line) {
 std::string AddPadMappings(const std::string& path) {
     // Without SDL's gamepad layer every joystick is read raw, and no line could be taken.
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return "";
-    const std::string cannot = "cannot read the gamepad mappings in " + path;
+    std::string cannot = "cannot read the gamepad mappings in " + path;
     const std::string denied = cannot + ": no permission";
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);

@@ -113,11 +113,11 @@ void Midi::Hold(bool held) {
 void Midi::Render(Uint8* stream, int bytes, SDL_AudioFormat format, int channels) {
     std::lock_guard<std::mutex> hold(lock_);
     const int frames = bytes / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
-    if (held_) {
-        std::memset(stream, 0, static_cast<size_t>(bytes));
-    } else if (synth_ != nullptr && format == AUDIO_S16SYS) {
+    // Held, without a synth or in a format it cannot write: silence.
+    const bool live = !held_ && synth_ != nullptr;
+    if (live && format == AUDIO_S16SYS) {
         fluid_synth_write_s16(synth_, frames, stream, 0, 2, stream, 1, 2);
-    } else if (synth_ != nullptr && format == AUDIO_F32SYS) {
+    } else if (live && format == AUDIO_F32SYS) {
         fluid_synth_write_float(synth_, frames, stream, 0, 2, stream, 1, 2);
     } else {
         std::memset(stream, 0, static_cast<size_t>(bytes));

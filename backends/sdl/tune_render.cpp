@@ -28,7 +28,7 @@ std::uint32_t GetLe(const char* p, int bytes) {
 
 void WriteHeader(std::vector<char>& wav, int rate) {
     const auto data = static_cast<std::uint32_t>(wav.size() - kWavHeader);
-    std::memcpy(&wav[0], "RIFF", 4);
+    std::memcpy(wav.data(), "RIFF", 4);
     PutLe(wav, 4, data + 36, 4);
     std::memcpy(&wav[8], "WAVEfmt ", 8);
     PutLe(wav, 16, 16, 4);

@@ -115,7 +115,8 @@ Image MakeGameOver(const Font& font) {
         for (int x = 0; x < shi.w; ++x) {
             const int a = shi.At(x, y);
             if (a == 0) continue;
-            const double t = static_cast<double>(y * 8 / shi.h) / 7.0;  // eight steps down
+            const int step = y * 8 / shi.h;  // eight steps down
+            const double t = static_cast<double>(step) / 7.0;
             const Colour ink = Mix(Rgb(176, 8, 8), Rgb(96, 0, 0), t);
             img.Set(x0 + x, y0 + y, Mix(img.At(x0 + x, y0 + y), ink, Level(a)));
         }

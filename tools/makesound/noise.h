@@ -11,8 +11,8 @@ class WhiteNoise {
     explicit WhiteNoise(unsigned seed) : gen_(seed) {}
     // Uniform in [-1, 1].
     double next() {
-        const auto span = static_cast<double>(gen_.max() - gen_.min());
-        return 2.0 * static_cast<double>(gen_() - gen_.min()) / span - 1.0;
+        const auto span = static_cast<double>(std::minstd_rand::max() - std::minstd_rand::min());
+        return 2.0 * static_cast<double>(gen_() - std::minstd_rand::min()) / span - 1.0;
     }
 
    private:
