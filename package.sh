@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Builds the Debian package of the game (Release) and checks it with lintian. The last line
 # printed is the path of the .deb.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Installs what the tests need, builds everything and runs every test: once on a normal GCC
 # build (with the static checks: layers, format, clang-tidy, reuse lint), then the web build
 # in headless Chromium, once built by clang, once under AddressSanitizer and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Little-endian numbers in byte buffers, as the BMP, WAV and RIFF headers store them.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Rounding as the game's arithmetic needs it.
 #pragma once
 #include <cmath>

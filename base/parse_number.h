@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The one reader of decimal numbers in text: the whole text must be the number.
 #pragma once
 #include <charconv>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Text from a file made safe to show on a terminal in one line.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 /* The least an SDL program can do to show what the game shows first: a 409 x 253 window
    drawn through the same software renderer and one streaming texture, then a line on
    stderr once the picture is presented. bench/startup.py times it beside the game. */
@@ -15,9 +18,9 @@ int main(int argc, char** argv) {
     SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 409,
                                      253, SDL_WINDOW_HIDDEN);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : NULL;
-    SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                           409, 253)
-                       : NULL;
+    SDL_Texture* t =
+        r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 409, 253)
+          : NULL;
     if (t == NULL) return 1;
     static Uint32 pixels[409 * 253];
     for (int i = 0; i < 409 * 253; ++i) pixels[i] = 0x0005FF;

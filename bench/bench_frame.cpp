@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The cost of one frame of play (spawner, runner step, composition into the back buffer and
 // the copy to the display, nothing presented), by scroll phase against the two whole-frame
 // copies it cannot do without, and of the three raster operations on a whole frame against

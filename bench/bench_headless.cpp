@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A thousand games of the random player on the headless backend, as `zorvath --headless
 // --games 1000 --input random:1` plays them: the time they take, the frames per second, and
 // how that time compares with the two whole-frame copies every frame must make (the road

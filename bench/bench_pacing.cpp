@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Thirty seconds of play at level 0 on the machine's clock: the processor time the game
 // takes while it waits between frames, how many frames begin in the millisecond they are
 // due, and how late a music that loops every second restarts after its due millisecond.
@@ -81,7 +84,9 @@ void BM_PlayAtLevelZero(benchmark::State& state) {
         state.counters["music_restarts"] = static_cast<double>(restartLate.size());
         state.counters["restart_late_ms_max"] = static_cast<double>(latest);
         state.counters["restart_late_ms_mean"] =
-            restartLate.empty() ? 0 : static_cast<double>(total) / static_cast<double>(restartLate.size());
+            restartLate.empty()
+                ? 0
+                : static_cast<double>(total) / static_cast<double>(restartLate.size());
         state.counters["on_time_percent"] =
             frames > 1 ? 100.0 * static_cast<double>(onTime) / static_cast<double>(frames - 1) : 0;
     }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A long session: GAMES games of the random player in one headless window, with the
 // process's memory from /proc/self/status printed at the start, after every tenth of the
 // games and at the end. Memory that keeps rising past the first tenth is a leak or a cache

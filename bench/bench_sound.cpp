@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the sound back end costs the game's thread: a music (re)start, which Evt3 makes
 // during play, the start-up of the audio with its soundfont, and the idle loop check.
 #include <benchmark/benchmark.h>
@@ -5,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "backends/headless/backend.h"
 #include "backends/sdl/audio.h"
 #include "platform/audio.h"
-#include "backends/headless/backend.h"
 #include "sound/evt3.h"
 #include "sound/vamo.h"
 

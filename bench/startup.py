@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """Start-up of the game beside a bare SDL window, in one run under Xvfb: the time from
 launching each program to its first picture presented (the game's title, the bare
 program's blue window), over several runs taken in turn.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """The game in a real window under Xvfb: processor time on the title, in play and on the
 game-over screen, the share of frames that begin in their due millisecond, and beside them
 how late this machine wakes from a 1 ms sleep.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """A private X server for the window benchmarks, on a display number it picks itself."""
 import os
 import subprocess

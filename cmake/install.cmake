@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Installing the game as a desktop game: the program, its pictures and sounds, the menu
 # entry, the metainfo, the icons and the manual page; and the version the program reports.
 include(GNUInstallDirs)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The page: the game compiled to WebAssembly with its pictures and effects packed beside it,
 # the tunes rendered from their MIDI files with the desktop's soundfont and settings, and our
 # own HTML page. Everything lands in the build folder, which is what a server serves.

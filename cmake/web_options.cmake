@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The web build: Emscripten instead of the desktop's compiler, and no SDL anywhere.
 if(NOT EMSCRIPTEN)
     message(FATAL_ERROR "ZORVATH_WEB wants Emscripten: emcmake cmake -S . -B build-web -DZORVATH_WEB=ON")

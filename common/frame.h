@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What a frame of play is handed besides the game record: the surfaces it draws on, the
 // sheets it draws from, the occupancy map, the generator and the input reads.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The program's one random generator: uniform doubles in [0, 1), never 1.0.
 #pragma once
 #include <cstdint>

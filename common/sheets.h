@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The holder of sprite sheets: surfaces that are read in cells and never shown.
 #pragma once
 #include "raster/surface.h"

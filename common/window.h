@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game window: the composition of its surfaces, shown through the backend.
 #pragma once
 #include "platform/backend.h"

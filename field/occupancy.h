@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The occupancy map: one pixel per obstacle, its colour the obstacle's kind; and the
 // fall, crash and heal tests that read the pixel under the runner.
 #pragma once

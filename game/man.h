@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game window: its record of variables, its surfaces, the sheet holder, its two timers
 // and the procedures that run on them.
 #pragma once
@@ -11,8 +14,8 @@
 #include "common/rng.h"
 #include "common/sheets.h"
 #include "common/window.h"
-#include "input/reads.h"
 #include "input/joystk.h"
+#include "input/reads.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/event_loop.h"

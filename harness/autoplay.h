@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A random player for runs without one: it holds Left, Right and Space for random spans
 // during play, and Space on the title and game-over screens after a random pause. It has
 // its own generator, so the game's random numbers are the same as with any other input.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The recorder: a backend wrapper that writes down every read the game makes, as a recording.
 #pragma once
 #include <cstdint>

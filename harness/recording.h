@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Recorded games. The recorder sits between the game and the real backend and writes down
 // every answer the game could not have known in advance: key and joystick reads, the
 // joystick count, the clock seeds, and where the run ended. The player answers those same

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The text of a recording's reads: each token as the recorder writes it and as it is read back.
 #pragma once
 #include <cstddef>

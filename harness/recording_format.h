@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What a recording holds: its version, its checked lines, the run's settings and its reads.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The player: a backend wrapper that answers the game's reads from a recording.
 #pragma once
 #include <cstdint>

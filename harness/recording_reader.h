@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The reader: a recording's file read a line at a time and checked as it goes.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A script of held keys and joystick or gamepad states for a run without a player: one
 // change per line, on the game's millisecond clock counted from the start of the run. Keys
 // are physical keys; the player's bindings say which of the game's keys each one is.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The joystick module: a probe at start-up that takes the stick's rest position, and reads
 // that turn the X axis into a direction code and record whether a button is held.
 #pragma once

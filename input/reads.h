@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What a frame of play may ask of the machine: the keys and the joystick, read at the moment
 // of asking. Nothing else of the backend reaches the play field.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Music and effects. One MIDI music at a time, and WAV effects on one channel of their own.
 #pragma once
 #include <memory>

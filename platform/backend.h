@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the game needs from the machine: a clock, waiting, keys, a joystick and a window to
 // show finished pictures in. Each backend under backends/ fulfils it: a desktop window,
 // the browser for the page, and a headless one for tests and runs without a screen.
@@ -17,8 +20,8 @@ namespace zv {
 
 enum class Key { Left, Right, Space };
 
-// Which physical keys, by scancode (the USB HID usage number of the key), stand for each of the game's keys. A key counts as
-// held while any of its scancodes is down.
+// Which physical keys, by scancode (the USB HID usage number of the key), stand for each of the
+// game's keys. A key counts as held while any of its scancodes is down.
 struct KeyBindings {
     KeyBindings();                          // the arrows and Space
     std::array<std::vector<int>, 3> codes;  // by Key

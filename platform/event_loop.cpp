@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "platform/event_loop.h"
 
 namespace zv {
@@ -7,8 +10,7 @@ constexpr std::uint32_t kTimerSlackMs = 15;
 
 }  // namespace
 
-Timer& EventLoop::AddTimer(std::function<void()> onTick, std::uint32_t interval,
-                           TimerKind kind) {
+Timer& EventLoop::AddTimer(std::function<void()> onTick, std::uint32_t interval, TimerKind kind) {
     timers_.emplace_back(std::move(onTick), kind);
     Timer& t = timers_.back();
     t.SetInterval(interval, backend_.Ticks());

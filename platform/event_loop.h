@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window's message loop: timers with an interval in milliseconds and the
 // close request. Events are delivered one at a time, by the loop itself and by every
 // explicit pump.

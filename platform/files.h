@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Files the game makes and replaces whole, through the operating system's own calls; the
 // record code decides the names, the backend does the work.
 #pragma once
@@ -23,7 +26,7 @@ bool CanCreateFile(const std::filesystem::path& probe);
 // and true fails that step as an I/O error would. On failure the temporary file is removed
 // and `why` names the step and the system's reason.
 bool ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temp,
-                 const std::vector<std::string>& pieces,
-                 const std::function<bool(int step)>& fault, std::string& why);
+                 const std::vector<std::string>& pieces, const std::function<bool(int step)>& fault,
+                 std::string& why);
 
 }  // namespace zv

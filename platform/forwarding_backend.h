@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A backend that passes every call to another one; wrappers override only what they change.
 #pragma once
 #include "platform/backend.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A gamepad as the game sees it, whatever its make: its buttons by their place on a common
 // pad and its left stick's X. The desktop backend and scripted runs both turn it into the one
 // joystick reading the game knows.

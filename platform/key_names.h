@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The names of physical keys, as the desktop's key table gives them ("Left", "Space", "A",
 // "Keypad 4"), for the player's key bindings and for timelines.
 #pragma once

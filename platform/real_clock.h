@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The machine's millisecond clock, and a sleep that ends as a given millisecond begins:
 // through most of the wait the thread sleeps, and only its last fraction watches the clock.
 #pragma once

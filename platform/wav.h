@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // WAV effects: how long a sound lasts, and whether a file is one the game can play safely.
 #pragma once
 #include <cstdint>
@@ -16,9 +19,9 @@ struct WavCheck {
     std::string why;  // when not ok
 };
 
-// Reads the file and checks its header against its data (each backend reads it its own way): a sound that claims more samples
-// than it holds, has no rate or channels, or lasts longer than a minute is refused, so that
-// neither a wait for it nor converting it can run away.
+// Reads the file and checks its header against its data (each backend reads it its own way): a
+// sound that claims more samples than it holds, has no rate or channels, or lasts longer than a
+// minute is refused, so that neither a wait for it nor converting it can run away.
 WavCheck CheckWav(const std::string& path);
 // The page's own reader, which has no system reader to ask: the same judgement on a whole
 // file's bytes, for 8- and 16-bit PCM. It looks only at the format and data chunks, so it

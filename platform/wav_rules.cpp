@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -59,7 +62,8 @@ WavCheck JudgeWavBytes(std::string_view file) {
     while (at + 8 <= b.size()) {
         const std::uint32_t size = le(at + 4, 4);
         const std::uint64_t body = at + 8;
-        if (std::memcmp(b.data() + static_cast<std::size_t>(at), "fmt ", 4) == 0 && size >= 16 && body + 16 <= b.size()) {
+        if (std::memcmp(b.data() + static_cast<std::size_t>(at), "fmt ", 4) == 0 && size >= 16 &&
+            body + 16 <= b.size()) {
             format = static_cast<int>(le(body, 2));
             channels = static_cast<int>(le(body + 2, 2));
             rate = static_cast<int>(le(body + 4, 4));

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Bit-block transfer between surfaces with the three raster operations the game uses.
 #pragma once
 #include <cstdint>

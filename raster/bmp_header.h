@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The header of a BMP file, checked before any decoder reads the rest.
 #pragma once
 #include <optional>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game's pictures: uncompressed BMP files of 1, 4, 8 or 24 bits, the kinds our tools
 // make, decoded the same way by every backend.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Pictures written as 24-bit BMP files: the frames of --shot-at and the contact sheet.
 #include <cstdint>
 #include <fstream>
@@ -28,12 +31,12 @@ bool SavePicture(const Picture& picture, const std::string& path) {
     WriteLe(h + 14, kInfoHeader, 4);
     WriteLe(h + 18, static_cast<std::uint32_t>(picture.width), 4);
     WriteLe(h + 22, static_cast<std::uint32_t>(picture.height), 4);  // bottom row first
-    WriteLe(h + 26, 1, 2);                                            // one plane
+    WriteLe(h + 26, 1, 2);                                           // one plane
     WriteLe(h + 28, 24, 2);
     WriteLe(h + 34, static_cast<std::uint32_t>(image), 4);
     for (int y = 0; y < picture.height; ++y) {
-        char* at = h + kFileHeader + kInfoHeader +
-                   row * static_cast<std::size_t>(picture.height - 1 - y);
+        char* at =
+            h + kFileHeader + kInfoHeader + row * static_cast<std::size_t>(picture.height - 1 - y);
         for (int x = 0; x < picture.width; ++x) {
             const Pixel p = picture.At(x, y);
             *at++ = static_cast<char>(p & 0xFF);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window's picture: its surfaces in stacking order, the gauge bar, the label picture on
 // the window's own surface, and the composition of all of them into the picture a player sees.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the window shows while the game is paused: the frame dimmed, the sign in its middle.
 #pragma once
 #include "raster/picture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Pixels are 0x00RRGGBB: white has all 24 colour bits set, black none, so the raster
 // operations can work bit by bit on whole pixels.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A placed rectangle of the window with a border and, usually, a bitmap that keeps
 // everything drawn into it.
 #pragma once

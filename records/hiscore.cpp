@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "records/hiscore.h"
 
 #include <algorithm>
@@ -115,8 +118,8 @@ std::string FormatLine(i32 n) {
 // Whether a file can be made in dir, found by making one: permission bits do not tell,
 // as root ignores them.
 bool CanCreateIn(const fs::path& dir) {
-    return CanCreateFile(dir /
-                         ("." + std::string(kFileName) + "." + std::to_string(ProcessId()) + ".probe"));
+    return CanCreateFile(
+        dir / ("." + std::string(kFileName) + "." + std::to_string(ProcessId()) + ".probe"));
 }
 
 // Removes what a save or a probe killed half-way left in dir: our own temporary files whose

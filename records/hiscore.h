@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The best-distance file, "Pelto.HDat": 61 lines of numbers, one of which carries the best
 // distance (plus an offset); the rest are decoys drawn afresh at every save.
 #pragma once

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Installs those of the named Debian packages that are not installed yet (with sudo when not
 # root); does nothing, and asks for nothing, when all of them are.
 set -euo pipefail

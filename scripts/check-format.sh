@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Fails naming every project source file (.cpp, .h, .c; not in build folders or node_modules)
 # that clang-format would change under the root's .clang-format. The version is pinned to
 # Debian 12's clang-format 14: another version formats some lines differently.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Fails when an include crosses the layers the wrong way: each folder may include only the
 # folders listed for it; SDL, SDL_mixer, FluidSynth and Emscripten belong to their backends
 # alone, and so do the operating system's own headers; only shell/ includes a backend.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Fails in one line naming the file when the release's version or date is not the same in
 # CHANGELOG.md (its newest release), debian/changelog, the AppStream metainfo and the
 # project() line of CMakeLists.txt. A release is cut by changing all four together.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Installs what building, playing and testing need on Debian 12; with --package, what
 # building the Debian package needs.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Builds the libFuzzer targets of tests/fuzz with clang and runs each for SECONDS (default
 # 60) from its committed seeds in tests/fuzz/corpus/<target>/. New inputs the fuzzer finds
 # go to build-fuzz/corpus/, findings to build-fuzz/findings/, each target's log to

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Replays every recording in tests/fixtures/ headless and compares the SHA-256 of its trace
 # with tests/fixtures/traces.sha256.
 #   scripts/golden.sh check  ZORVATH    fail on any difference (the test suite runs this)

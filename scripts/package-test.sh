@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The slow package test, kept out of test.sh: builds the .deb with package.sh, checks its
 # files and relations, installs it with apt, plays a headless game from the PATH as an
 # ordinary player, then removes it with --purge and checks that nothing it installed is left.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Runs clang-tidy 14 with the root's .clang-tidy over every project .cpp file that the build
 # folder's compile_commands.json names (configure it with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON;
 # a GCC build will do). Leaves out build folders and tests/fuzz/, which builds only with

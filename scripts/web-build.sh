@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Builds the web page into build-web/ (index.html, zorvath.js/.wasm/.data, the tunes).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Installs what the web build and its browser test need on Debian 12: Emscripten with the
 # acorn its optimizer wants, FluidSynth, the soundfont and an Ogg Vorbis encoder for the
 # tunes, Node and Chromium; with --test also the test's npm packages (from the lock file).

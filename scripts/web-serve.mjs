@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A tiny static server for the web build: the files of one folder, on 127.0.0.1 only.
 // Usage: node scripts/web-serve.mjs FOLDER [PORT]; port 0 takes a free one. It prints the
 // address it serves on as its first line.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The browser test: builds the web page, then drives it in headless Chromium beside the
 # desktop build's headless run (NATIVE, by default build-test/zorvath). Skipped, in one line,
 # when the web toolchain or the browser is missing (scripts/web-deps.sh --test installs them).

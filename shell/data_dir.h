@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Where the game's pictures and sounds are: named by the player, beside the program in a
 // build tree, or in the installed data folder found from the program's own place.
 #pragma once

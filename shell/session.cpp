@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "shell/session.h"
 
 #include <chrono>
@@ -10,19 +13,19 @@
 #include <set>
 #include <stdexcept>
 
+#include "backends/headless/backend.h"
+#include "backends/posix/timer_slack.h"
+#include "backends/sdl/audio.h"
+#include "backends/sdl/backend.h"
 #include "base/parse_number.h"
 #include "game/man.h"
 #include "harness/autoplay.h"
 #include "harness/recording.h"
 #include "harness/timeline.h"
 #include "platform/audio.h"
-#include "backends/headless/backend.h"
-#include "backends/posix/timer_slack.h"
-#include "backends/sdl/audio.h"
-#include "backends/sdl/backend.h"
 #include "platform/paths.h"
-#include "raster/picture.h"
 #include "platform/signals.h"
+#include "raster/picture.h"
 #include "shell/data_dir.h"
 #include "shell/options.h"
 #include "shell/settings.h"

@@ -1,5 +1,6 @@
-#include "base/text.h"
-#include "backends/sdl/backend.h"
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -10,8 +11,10 @@
 #include <system_error>
 #include <utility>
 
+#include "backends/sdl/backend.h"
 #include "base/parse_number.h"
 #include "base/printable.h"
+#include "base/text.h"
 #include "base/whole_file.h"
 #include "platform/key_names.h"
 #include "platform/paths.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A timeline as the headless backend's input: its keys, its joystick and its pauses.
 #pragma once
 #include <cstdint>

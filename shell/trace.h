@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The trace of a run: JSON Lines, one object per event, written as the events happen.
 // Load, music, effect, start, frame, die, title and end records; every member of the game
 // record at the end of every frame, and every random draw as the shortest text that reads

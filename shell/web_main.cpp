@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game in a web page. Played, it runs on the page's clock and keys. With a `timeline`
 // in the page's address it runs as a headless run does, on a virtual clock with scripted
 // keys, and still draws into the canvas, so that a browser can be checked against the
@@ -14,12 +17,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "backends/headless/backend.h"
+#include "backends/web/backend.h"
 #include "base/parse_number.h"
 #include "game/man.h"
 #include "harness/timeline.h"
 #include "platform/forwarding_backend.h"
-#include "backends/headless/backend.h"
-#include "backends/web/backend.h"
 #include "shell/timeline_input.h"
 #include "shell/web_record.h"
 

@@ -1,4 +1,6 @@
-#include "base/whole_file.h"
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "shell/web_record.h"
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <optional>
 
 #include "backends/web/storage.h"
+#include "base/whole_file.h"
 
 namespace zv {
 

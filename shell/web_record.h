@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The page keeps its best-distance file in the browser's storage. The game reads and saves
 // the file as it does on the desktop, in the page's own file system; this copies it in from
 // the storage before the first read and back after every save.

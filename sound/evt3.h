@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The music loop check, run at the head of every turn of the frame loop: a MIDI music plays
 // through once, so it is started again once its loop length has passed.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "sound/vamo.h"
 
 #include <algorithm>
@@ -19,10 +22,10 @@ void Vamo::PlayMusic(const std::string& name, std::int32_t loopLength) {
     MusicLen = loopLength;
     MusicStart = static_cast<std::int32_t>(backend_.Ticks());
     // Evt3 restarts it at the first reading past the loop length; waits end there.
-    backend_.SetMusicDue(loopLength != 0 ? std::optional<std::uint32_t>(
-                                               static_cast<std::uint32_t>(MusicStart) +
-                                               static_cast<std::uint32_t>(loopLength) + 1)
-                                         : std::nullopt);
+    backend_.SetMusicDue(
+        loopLength != 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(MusicStart) +
+                                                       static_cast<std::uint32_t>(loopLength) + 1)
+                        : std::nullopt);
 }
 
 void Vamo::PlayEffect(const std::string& name, std::int16_t wait) {
@@ -40,7 +43,8 @@ void Vamo::WaitMs(std::int32_t ms) {
         // moment, so it looks every 5 ms.
         Backend::WakeUp wake;
         wake.at = start + static_cast<std::uint32_t>(ms);
-        wake.look = start + elapsed + std::min<std::uint32_t>(static_cast<std::uint32_t>(ms) - elapsed, 5);
+        wake.look =
+            start + elapsed + std::min<std::uint32_t>(static_cast<std::uint32_t>(ms) - elapsed, 5);
         wake.onEvent = true;
         backend_.Sleep(wake);
     }

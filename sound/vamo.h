@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sound-and-timing module: one MIDI music at a time, WAV effects, and a wait that keeps
 // the window answering.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Root ignores permission bits, so tests of them run again as an ordinary user.
 #pragma once
 #include <gtest/gtest.h>

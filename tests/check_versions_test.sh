@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # scripts/check-versions.sh on copies of the four files it reads: it passes on them as they
 # are, and fails in one line naming the right file when one of them is changed.
 set -euo pipefail

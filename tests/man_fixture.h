@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A game window on the headless backend with the committed pictures, silent sound and a
 // best-distance file in a fresh temporary folder.
 #pragma once
@@ -8,9 +11,9 @@
 #include <random>
 #include <string>
 
+#include "backends/headless/backend.h"
 #include "game/man.h"
 #include "platform/audio.h"
-#include "backends/headless/backend.h"
 
 namespace zv::testing {
 

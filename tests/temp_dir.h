@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A fresh folder for one test, removed with it, so no test touches the player's own files;
 // and a file's bytes read back whole.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The committed pictures of assets/, loaded the way the game loads them: sizes, depths,
 // colour tables, and the colour rules and shapes that the drawing code relies on.
 #include <gtest/gtest.h>
@@ -49,8 +52,7 @@ const Format kFormats[] = {
     {"B1_0", 40, 82, 8},   {"B1_1", 40, 82, 8},   {"Kage", 17, 7, 8},        {"ANA", 44, 60, 8},
     {"Heal", 44, 60, 8},   {"ITEM", 34, 76, 8},   {"SC", 161, 52, 8},        {"SC2", 161, 52, 8},
     {"MET", 53, 22, 4},    {"KRK", 68, 26, 4},    {"SERI", 151, 66, 4},      {"Lasts", 137, 17, 4},
-    {"TITL", 409, 249, 1}, {"Image1", 37, 21, 4}, {"icon", 32, 32, 4},
-    {"pause", 120, 44, 8},
+    {"TITL", 409, 249, 1}, {"Image1", 37, 21, 4}, {"icon", 32, 32, 4},       {"pause", 120, 44, 8},
 };
 
 const std::vector<Pixel> kStandard16 = {

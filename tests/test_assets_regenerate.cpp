@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Regenerating the pictures from their text sources gives the committed files byte for
 // byte, so assets/ never drifts from tools/makeart/art and the tool's code.
 #include <gtest/gtest.h>

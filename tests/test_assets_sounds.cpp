@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The committed tunes and effects: read back as the players read them and checked for the
 // properties the game relies on (loop lengths, instruments, drums, PCM format, loudness).
 

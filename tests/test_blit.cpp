@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The raster operations and the six ways of drawing, pixel by pixel.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The one BMP reader and writer of every build: the game's pictures read as SDL reads them,
 // a written picture reads back as it was, and a damaged file is refused naming itself.
 #include <SDL.h>
@@ -30,8 +33,8 @@ std::vector<Pixel> SdlPixels(const fs::path& path, int& w, int& h) {
     h = rgb->h;
     std::vector<Pixel> out;
     for (int y = 0; y < h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) +
+                                                          y * rgb->pitch);
         for (int x = 0; x < w; ++x) out.push_back(row[x] & kColourBits);
     }
     SDL_FreeSurface(rgb);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The fall, crash and heal tests on scripted games: one obstacle placed in the slot arrays,
 // the keys given frame by frame, and the spawner kept quiet so nothing else comes down the
 // road.

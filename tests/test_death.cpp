@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The death sequence: the game-over screen, the save, the wait for Space and the way back
 // to the title.
 #include <SDL.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The real backend's window on a private X server: the picture scaled into a resized
 // window, fullscreen, and the pause a key asks for, with the clock held through it.
 #include <SDL.h>
@@ -32,7 +35,8 @@ Picture Pattern() {
     p.height = kH;
     p.bitsPerPixel = 32;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) p.pixels.push_back(Rgb(x * 37, y * 53, 64 + ((x + y) & 1) * 191));
+        for (int x = 0; x < kW; ++x)
+            p.pixels.push_back(Rgb(x * 37, y * 53, 64 + ((x + y) & 1) * 191));
     return p;
 }
 
@@ -175,9 +179,7 @@ Box Lit(const Picture& p) {
 TEST_F(DesktopWindowTest, WithoutWholeScalesThePictureFillsTheWindowKeepingItsShapeAndSharpPixels) {
     Open(SdlOptions{.scale = 1, .integerScaling = false});
     const Picture frame = Pattern();
-    const struct {
-        int w, h;
-    } cases[] = {{1000, 600}, {700, 700}, {1500, 300}};
+    const struct { int w, h; } cases[] = {{1000, 600}, {700, 700}, {1500, 300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         // Wholly on the screen, where the server can read it back.
@@ -193,7 +195,8 @@ TEST_F(DesktopWindowTest, WithoutWholeScalesThePictureFillsTheWindowKeepingItsSh
             const Box b = Lit(p);
             return std::abs(b.right - b.left + 1 - pw) <= 1.0 &&
                    std::abs(b.bottom - b.top + 1 - ph) <= 1.0 &&
-                   std::abs(b.left - (c.w - pw) / 2) <= 1.0 && std::abs(b.top - (c.h - ph) / 2) <= 1.0;
+                   std::abs(b.left - (c.w - pw) / 2) <= 1.0 &&
+                   std::abs(b.top - (c.h - ph) / 2) <= 1.0;
         };
         ASSERT_TRUE(PumpUntil(placed));
         // Every pixel is one of the picture's own near where it maps to: none is a blend.
@@ -207,7 +210,8 @@ TEST_F(DesktopWindowTest, WithoutWholeScalesThePictureFillsTheWindowKeepingItsSh
                 bool found = false;
                 for (int dy = -1; dy <= 1 && !found; ++dy)
                     for (int dx = -1; dx <= 1 && !found; ++dx) {
-                        const int fx = std::clamp(sx + dx, 0, kW - 1), fy = std::clamp(sy + dy, 0, kH - 1);
+                        const int fx = std::clamp(sx + dx, 0, kW - 1),
+                                  fy = std::clamp(sy + dy, 0, kH - 1);
                         found = frame.At(fx, fy) == shown.At(x, y);
                     }
                 blended += found ? 0 : 1;
@@ -284,7 +288,8 @@ TEST_F(DesktopWindowTest, POrPausePausesPlayOnlyAndSpaceDoesNotResumeIt) {
             ::Display* d = XOpenDisplay(server->Name().c_str());
             Tap(d, c.key);
             Picture p;
-            for (int i = 0; i < 150 && !(sawPause = (p = Grab(d, win)).pixels == want.pixels); ++i) {
+            for (int i = 0; i < 150 && !(sawPause = (p = Grab(d, win)).pixels == want.pixels);
+                 ++i) {
                 std::this_thread::sleep_for(20ms);
             }
             if (sawPause) {
@@ -292,7 +297,9 @@ TEST_F(DesktopWindowTest, POrPausePausesPlayOnlyAndSpaceDoesNotResumeIt) {
                 Tap(d, XK_space);
                 std::this_thread::sleep_for(300ms);
                 stillPausedAfterSpace = Grab(d, win).pixels == want.pixels;
-                observedUs = std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - from).count();
+                observedUs =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - from)
+                        .count();
                 Tap(d, c.key);
             }
             // Whatever happened, the loop below must come to its end.
@@ -336,8 +343,8 @@ TEST_F(DesktopWindowTest, ALostFocusDoesNotPauseWhenTheOptionSaysSo) {
     be->OnPause([&told](bool) { ++told; });
     be->SetPlaying(true);
     Focus();
-    const ::Window other = XCreateSimpleWindow(server->D(), DefaultRootWindow(server->D()), 0, 0,
-                                               20, 20, 0, 0, 0);
+    const ::Window other =
+        XCreateSimpleWindow(server->D(), DefaultRootWindow(server->D()), 0, 0, 20, 20, 0, 0, 0);
     XMapWindow(server->D(), other);
     XSync(server->D(), False);
     for (int i = 0; i < 100 && SDL_GetKeyboardFocus() != nullptr; ++i) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The frame procedure: an obstacle's life on the road and the pixels a frame is made of.
 #include <gtest/gtest.h>
 

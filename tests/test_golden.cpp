@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The committed recordings stay worth pinning: together their games still show every way a
 // game can go. (Their traces' digests are compared by scripts/golden.sh.)
 #include <gtest/gtest.h>
@@ -56,14 +59,14 @@ TEST(GoldenRecordings, TogetherShowEveryWayAGameCanGo) {
     const fs::path dir = FreshTempDir("golden");
     std::map<std::string, int> all;
     int recordings = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(ZORVATH_SOURCE_DIR) / "tests" /
-                                                    "fixtures")) {
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(ZORVATH_SOURCE_DIR) / "tests" / "fixtures")) {
         if (entry.path().extension() != ".rec") continue;
         ++recordings;
         const fs::path data = dir / entry.path().stem();
         const fs::path trace = dir / (entry.path().stem().string() + ".jsonl");
-        const Outcome run = RunZorvath(data, "--headless --replay " + entry.path().string() +
-                                                 " --trace " + trace.string());
+        const Outcome run = RunZorvath(
+            data, "--headless --replay " + entry.path().string() + " --trace " + trace.string());
         ASSERT_EQ(run.code, 0) << entry.path() << ": " << run.err;
         for (const auto& [what, n] : Coverage(ReadAll(trace.string()))) all[what] += n;
     }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Headless runs of the program: the same options give the same trace byte for byte, input
 // from a timeline or the random player reaches the game, screenshots are written, and bad
 // input files or option mixes are refused with a message.

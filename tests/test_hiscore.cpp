@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The best-distance file: reading any file safely, the exact format of a save, the folder it
 // lives in, and saves that fail part-way.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The installed game: `cmake --install` into a folder of its own, the files where a desktop
 // looks for them, the installed program finding its data with no help from the environment,
 // the validators of the menu entry, metainfo and manual page, and one version everywhere.

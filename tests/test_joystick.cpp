@@ -1,11 +1,14 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <optional>
 #include <vector>
 
-#include "input/joystk.h"
 #include "backends/headless/backend.h"
+#include "input/joystk.h"
 
 namespace zv {
 namespace {

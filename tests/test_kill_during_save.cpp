@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Saves killed at random moments: a child process saves the best distance in a loop with
 // rising distances and is killed with SIGKILL, hundreds of times. The file must always be
 // the old save or the new one, whole, and the best must never go down.

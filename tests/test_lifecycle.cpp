@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Many games in a row on the headless backend, from the title through play, death, the
 // game-over screen and back, until the window is closed; then the best-distance file.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The frame loop on the virtual clock: when frames begin, the level, the clock's wrap, the
 // end of a game by exhaustion and the state the next game starts from.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The pause, headless: the picture it shows, the backend's held clock, and whole runs in
 // which a pause in the middle of a game leaves the game as it was, only later.
 #include <gtest/gtest.h>
@@ -8,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "man_fixture.h"
 #include "backends/headless/backend.h"
+#include "man_fixture.h"
 #include "raster/pause_picture.h"
 #include "trace_lines.h"
 #include "zorvath_run.h"
@@ -30,8 +33,8 @@ TEST(PausedPicture, EveryChannelAtHalfItsStrength) {
     const struct {
         Pixel in, out;
     } cases[] = {
-        {kWhite, Rgb(127, 127, 127)}, {kBlack, kBlack},
-        {Rgb(1, 2, 3), Rgb(0, 1, 1)}, {Rgb(255, 0, 128), Rgb(127, 0, 64)},
+        {kWhite, Rgb(127, 127, 127)},     {kBlack, kBlack},
+        {Rgb(1, 2, 3), Rgb(0, 1, 1)},     {Rgb(255, 0, 128), Rgb(127, 0, 64)},
         {Rgb(0, 255, 1), Rgb(0, 127, 0)},
     };
     for (const auto& c : cases) {
@@ -90,7 +93,8 @@ TEST(HeadlessPause, TakenOnlyInPlayWithTheClockHeldAndTheScriptShifted) {
         HeadlessBackend be(1000);
         std::vector<std::string> told;
         be.OnPause([&told](bool paused) { told.push_back(paused ? "pause" : "resume"); });
-        be.pauseSource = [&c](std::uint32_t since, std::uint32_t now) -> std::optional<std::uint32_t> {
+        be.pauseSource = [&c](std::uint32_t since,
+                              std::uint32_t now) -> std::optional<std::uint32_t> {
             if (c.askedAt > since && c.askedAt <= now) return 700u;
             return std::nullopt;
         };
@@ -124,9 +128,9 @@ class PausedRunTest : public ::testing::Test {
     std::string Trace(const std::string& timeline, const std::string& extra = "") {
         std::ofstream(P("in.txt")) << timeline;
         std::filesystem::remove_all(dir / "data");
-        const Outcome o = RunZorvath(dir / "data", "--headless --games 1 --seed 49 --input " +
-                                                       P("in.txt") + " --trace " +
-                                                       P("t.jsonl") + " " + extra);
+        const Outcome o =
+            RunZorvath(dir / "data", "--headless --games 1 --seed 49 --input " + P("in.txt") +
+                                         " --trace " + P("t.jsonl") + " " + extra);
         EXPECT_EQ(o.code, 0) << o.err;
         return ReadAll(P("t.jsonl"));
     }
@@ -135,7 +139,7 @@ class PausedRunTest : public ::testing::Test {
 };
 
 struct Pause {
-    std::uint32_t at;      // on the game's clock
+    std::uint32_t at;  // on the game's clock
     std::uint32_t length;
     bool shifts = true;  // whether the input after it comes later by its length
 };
@@ -146,9 +150,9 @@ struct Pause {
 // shifts come that much later there.
 std::string Play(const std::vector<Pause>& pauses = {}) {
     const std::pair<std::uint32_t, const char*> changes[] = {
-        {100, "space down"},  {300, "space up"},    {1500, "left down"},  {1540, "left up"},
-        {2000, "space down"}, {2040, "space up"},   {6000, "right down"}, {6040, "right up"},
-        {7000, "space down"}, {7040, "space up"},   {8000, "right down"}, {8100, "right up"},
+        {100, "space down"},   {300, "space up"},  {1500, "left down"},  {1540, "left up"},
+        {2000, "space down"},  {2040, "space up"}, {6000, "right down"}, {6040, "right up"},
+        {7000, "space down"},  {7040, "space up"}, {8000, "right down"}, {8100, "right up"},
         {30000, "space down"},
     };
     auto shift = [&pauses](std::uint32_t ms) {
@@ -201,8 +205,8 @@ TEST_F(PausedRunTest, ARecordingMadeWithAPauseReplaysToTheSameTrace) {
     const std::string recorded = Trace(Play({{4000, 3000}}), "--record " + P("run.rec"));
     ASSERT_GT(Lines(recorded).size(), 100u);
     std::filesystem::remove_all(dir / "data");
-    const Outcome o = RunZorvath(dir / "data", "--headless --replay " + P("run.rec") +
-                                                   " --trace " + P("play.jsonl"));
+    const Outcome o = RunZorvath(
+        dir / "data", "--headless --replay " + P("run.rec") + " --trace " + P("play.jsonl"));
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(ReadAll(P("play.jsonl")) == recorded);
     EXPECT_TRUE(recorded == Trace(Play())) << "the recording holds the game, not the pause";

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The distance readouts: the running one on the road and the final one on the game-over
 // screen, checked pixel by pixel against the digit and letter sheets.
 #include <gtest/gtest.h>

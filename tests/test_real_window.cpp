@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The game in a real X window under Xvfb: the title is on screen with its caption; F12
 // saves what the window shows; a lost focus pauses play under a dimmed picture.
 #include <SDL.h>
@@ -51,7 +54,6 @@ class RealWindow : public ::testing::Test {
 };
 
 TEST_F(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
-
     const auto dataDir = zv::testing::FreshTempDir("xvfb");
     const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
                              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
@@ -116,11 +118,10 @@ TEST_F(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
 // into a close of the window only at its next look at the queue, still ends the game.
 TEST_F(RealWindow, CloseSignalEndsTheGameWaitingOnTheTitle) {
     const auto dataDir = zv::testing::FreshTempDir("xvfb");
-    const pid_t game =
-        Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
-              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-               "HOME=" + dataDir.string(), "XDG_CONFIG_HOME=" + dataDir.string(),
-               "XDG_CACHE_HOME=" + dataDir.string()});
+    const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
+                             {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                              "HOME=" + dataDir.string(), "XDG_CONFIG_HOME=" + dataDir.string(),
+                              "XDG_CACHE_HOME=" + dataDir.string()});
     std::string title;
     const Window w = AwaitGameWindow(title);
     ASSERT_NE(w, 0u) << "no game window appeared";
@@ -216,11 +217,11 @@ TEST_F(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
     const auto shots = home / "Bilder" / "Zorvath";
     const std::string out = (home / "stdout.txt").string();
     // This seed's waves leave a runner that does not move alive for some 6 s.
-    const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--seed", "29", "--data-dir",
-                              (home / "data").string()},
-                             {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                              "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()},
-                             out);
+    const pid_t game = Spawn(
+        {ZORVATH_BINARY, "--scale", "1", "--seed", "29", "--data-dir", (home / "data").string()},
+        {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+         "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()},
+        out);
     std::string title;
     const Window w = AwaitGameWindow(title);
     ASSERT_NE(w, 0u) << "no game window appeared";
@@ -340,7 +341,6 @@ TEST_F(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
     }
     std::filesystem::remove_all(home);
 }
-
 
 // The player's settings file binds jump to J: J starts a game on the real keyboard path, and
 // Space, no longer bound, does not.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Which best-distance file an ordinary player's game reads and where it saves, with the
 // program's folder and file as an install leaves them: read-only, or not readable at all.
 // Runs as an unprivileged user, since root ignores the permission bits under test.

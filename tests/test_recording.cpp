@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Recorded games: what the recorder writes is what the player answers, call for call; a
 // damaged or foreign file is refused with the line at fault; and a recorded headless run
 // played back gives the same trace.
@@ -8,9 +11,9 @@
 #include <regex>
 #include <sstream>
 
+#include "backends/headless/backend.h"
 #include "harness/recording.h"
 #include "man_fixture.h"
-#include "backends/headless/backend.h"
 #include "trace_lines.h"
 #include "zorvath_run.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Tunes rendered ahead of time: the rendering sounds as the live synth does, a run plays it
 // from the cache folder, a first run fills that folder, and a damaged file there is never
 // played. Heard through SDL's disk audio driver.
@@ -15,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "backends/sdl/audio.h"
-#include "platform/audio.h"
 #include "backends/headless/backend.h"
+#include "backends/sdl/audio.h"
 #include "backends/sdl/tune_render.h"
+#include "platform/audio.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -153,7 +156,12 @@ TEST_F(RenderedTunesTest, CachedRenderingPlaysUnlessDamaged) {
         {"whole", [](std::vector<char>&) {}, true},
         {"cut short", [](std::vector<char>& b) { b.resize(b.size() - 1000); }, false},
         {"not a WAV", [](std::vector<char>& b) { std::memcpy(b.data(), "RIFX", 4); }, false},
-        {"another rate", [](std::vector<char>& b) { b[24] = 0x22; b[25] = 0x56; }, false},
+        {"another rate",
+         [](std::vector<char>& b) {
+             b[24] = 0x22;
+             b[25] = 0x56;
+         },
+         false},
     };
     const std::vector<std::int16_t> full = FromFirstSound(Samples(wav, kHeader));
     const std::vector<std::int16_t> half = FromFirstSound(Samples(halved, kHeader));
@@ -222,12 +230,12 @@ TEST_F(RenderedTunesTest, APauseHoldsTheTuneWhereItStands) {
         int most = -1;
         for (std::size_t trim = 0; trim <= 8 && trim <= best; trim += 2) {
             for (const bool atStart : {true, false}) {
-                std::vector<std::int16_t> joined(heard.begin(),
-                                                 heard.begin() + static_cast<std::ptrdiff_t>(
-                                                                     bestAt + (atStart ? trim : 0)));
+                std::vector<std::int16_t> joined(
+                    heard.begin(),
+                    heard.begin() + static_cast<std::ptrdiff_t>(bestAt + (atStart ? trim : 0)));
                 joined.insert(joined.end(),
-                              heard.begin() + static_cast<std::ptrdiff_t>(
-                                                  bestAt + best - (atStart ? 0 : trim)),
+                              heard.begin() +
+                                  static_cast<std::ptrdiff_t>(bestAt + best - (atStart ? 0 : trim)),
                               heard.end());
                 const int d = LargestDifference(joined, want, n);
                 if (d >= 0 && (most < 0 || d < most)) most = d;
@@ -254,8 +262,8 @@ TEST_F(RenderedTunesTest, ARenderedTuneFollowsTheMusicVolumeAndTheMute) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.volume) + (c.muted ? " muted" : ""));
         CacheTheRendering(wav);
-        const std::vector<std::int16_t> heard = Played(
-            "volume", [&c](Audio& audio, const std::function<void(int)>& wait) {
+        const std::vector<std::int16_t> heard =
+            Played("volume", [&c](Audio& audio, const std::function<void(int)>& wait) {
                 audio.SetVolumes(c.volume, 100);
                 if (c.muted) audio.ToggleMute();
                 wait(1500);

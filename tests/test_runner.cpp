@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The runner step: lane changes, jumps, the bob, the animation rows and the road scroll.
 #include <gtest/gtest.h>
 

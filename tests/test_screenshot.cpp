@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Screenshots: the pictures folder read from user-dirs.dirs, the names by date and time,
 // and a save that never writes over a file and says why it failed.
 #include <SDL.h>
@@ -9,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "man_fixture.h"
 #include "backends/sdl/screenshot.h"
+#include "man_fixture.h"
 
 namespace zv::testing {
 namespace {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The real sound back end, heard through SDL's disk audio driver (which writes what the
 // device would play into a file) or its dummy driver.
 #include <SDL.h>
@@ -16,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "backends/headless/backend.h"
 #include "backends/sdl/audio.h"
 #include "platform/audio.h"
-#include "backends/headless/backend.h"
 #include "sound/vamo.h"
 
 namespace zv {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Gamepads through the real backend, on SDL's virtual joysticks (no hardware needed): a pad
 // with a mapping steers with its d-pad and left stick and jumps with its face buttons,
 // shoulder buttons and Start; unplugged it rests, and plugged back in it reads again. And
@@ -13,12 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/backend.h"
 #include "backends/sdl/backend.h"
-#include "input/joystk.h"
 #include "harness/recording.h"
+#include "input/joystk.h"
 #include "man_fixture.h"
 #include "platform/backend.h"
-#include "backends/headless/backend.h"
 #include "trace_lines.h"
 #include "zorvath_run.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The real backend's joystick reading, on a virtual joystick (works without hardware) that
 // no gamepad mapping knows: it is read raw, its axis 0 and its count of held buttons.
 #include <SDL.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window's own keys, delivered as SDL's events: M mutes and unmutes, once a press.
 #include <SDL.h>
 #include <gtest/gtest.h>

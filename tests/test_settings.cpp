@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The player's settings file: every setting read from good lines, a line at fault named
 // once with its file and line while the rest is taken, files that cannot be read, and the
 // command line over the file over the defaults.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The spawner: the phase counter, the rolls and what they make, and the 40-slot pool.
 #include <gtest/gtest.h>
 

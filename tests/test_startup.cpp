@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Start-up of the real program: a missing picture stops it with one line naming the file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The trace of a short scripted game, read back and checked frame by frame against what
 // the game's rules give for that script.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Damaged effects: a sound whose header claims what its data does not hold is refused with
 // one line, plays as silence, and never holds the game for longer than it really lasts.
 #include <gtest/gtest.h>
@@ -10,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/backend.h"
 #include "backends/sdl/audio.h"
 #include "man_fixture.h"
 #include "platform/audio.h"
-#include "backends/headless/backend.h"
 #include "platform/wav.h"
 
 namespace zv {
@@ -87,8 +90,8 @@ TEST(DamagedEffect, IsRefusedOnceAndHoldsTheGameNoTime) {
         EXPECT_FALSE(check.ok);
         EXPECT_NE(check.why.find(c.says), std::string::npos) << check.why;
         // The page's own reader judges the same bytes alike.
-        const WavCheck page = JudgeWavBytes(
-            std::string_view(reinterpret_cast<const char*>(bad.data()), bad.size()));
+        const WavCheck page =
+            JudgeWavBytes(std::string_view(reinterpret_cast<const char*>(bad.data()), bad.size()));
         EXPECT_FALSE(page.ok);
         EXPECT_NE(page.why.find(c.pageSays), std::string::npos) << page.why;
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the window shows: surfaces in stacking order, borders, the gauge bar and its label.
 #include <gtest/gtest.h>
 

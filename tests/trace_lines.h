@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Reading back the trace in tests: the lines of a file, and members of one record by name.
 // Member names are unique within a record, so a text search finds them.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The web build's static server answers every request, bad ones with an error status, and
 // goes on serving afterwards.
 // Usage: node tests/web-serve.test.mjs [SERVER]; SERVER (or ZORVATH_WEB_SERVE) names another

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A private X server for the tests that need a real window: Xvfb on a display number it
 // picks itself, a connection to it, and the game's window found on it by its title.
 #pragma once
@@ -62,8 +65,8 @@ class XvfbServer {
         XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
         int fds[2];
         if (pipe(fds) != 0) return;
-        pid_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                      screen, "-nolisten", "tcp"},
+        pid_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                      "-nolisten", "tcp"},
                      {});
         close(fds[1]);
         std::string number;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Running the built program from a test: its exit code and what it wrote on stderr.
 #pragma once
 #include <sys/wait.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A backend without a window: a virtual clock that moves only when the program waits, and
 // key and joystick states supplied by the test or the run.
 #pragma once
@@ -55,8 +58,7 @@ class HeadlessBackend : public Backend {
 
     // Pauses the script asks for: the length of one asked after `since` and by `now`, both
     // on the script's clock, which is the game's clock plus every pause taken so far.
-    std::function<std::optional<std::uint32_t>(std::uint32_t since, std::uint32_t now)>
-        pauseSource;
+    std::function<std::optional<std::uint32_t>(std::uint32_t since, std::uint32_t now)> pauseSource;
 
     // Called at every wait, before the clock moves (tests use it to act "during" a wait).
     std::function<void(std::uint32_t now, std::uint32_t ms)> onWait;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The record's file calls on a POSIX system: Linux, and the page's file system.
 #include "platform/files.h"
 
@@ -52,8 +55,8 @@ bool CanCreateFile(const fs::path& probe) {
 }
 
 bool ReplaceFile(const fs::path& target, const fs::path& temp,
-                 const std::vector<std::string>& pieces,
-                 const std::function<bool(int step)>& fault, std::string& why) {
+                 const std::vector<std::string>& pieces, const std::function<bool(int step)>& fault,
+                 std::string& why) {
     int step = 0;
     const auto step_fails = [&](const char* what) {
         why = what;

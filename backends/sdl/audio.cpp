@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Sound through SDL_mixer: WAV effects on mixer channel 0, and MIDI music either rendered
 // ahead, as the mixer's own music, or played by the live synth through the mixer's music hook.
 #include "backends/sdl/audio.h"

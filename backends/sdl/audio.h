@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The desktop's sound: SDL_mixer for the effects, FluidSynth for the music.
 #pragma once
 #include <memory>

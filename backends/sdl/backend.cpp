@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The real backend: an SDL2 window presented through the renderer, the keyboard by
 // scancode, joystick 0 (through SDL's gamepad mappings when it has one), and SDL's
 // millisecond clock; and what a desktop window owes its player: resizing, fullscreen,
@@ -14,13 +17,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "backends/sdl/picture.h"
+#include "backends/sdl/screenshot.h"
 #include "platform/backend.h"
 #include "platform/gamepad.h"
-#include "raster/pause_picture.h"
 #include "platform/real_clock.h"
-#include "backends/sdl/screenshot.h"
-#include "backends/sdl/picture.h"
 #include "raster/composition.h"
+#include "raster/pause_picture.h"
 
 namespace zv {
 namespace {

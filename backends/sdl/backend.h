@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The desktop's backend: an SDL2 window, its keyboard, joysticks and gamepads.
 #pragma once
 #include <cstdint>

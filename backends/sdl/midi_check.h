@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The checks a MIDI file passes before FluidSynth is given it.
 #pragma once
 #include <string>

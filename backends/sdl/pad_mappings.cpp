@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The player's own gamepad mappings: SDL's mapping lines, one a line, as in the community's
 // gamecontrollerdb.txt. Read here line by line rather than by SDL's file loader, which
 // silently drops every line without a platform field, so that a line the player wrote by
@@ -14,9 +17,9 @@
 #include <system_error>
 #include <vector>
 
-#include "base/whole_file.h"
-#include "base/text.h"
 #include "backends/sdl/backend.h"
+#include "base/text.h"
+#include "base/whole_file.h"
 #include "platform/backend.h"
 
 namespace zv {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "platform/paths.h"
 
 #include <SDL.h>
@@ -39,8 +42,12 @@ std::string XdgDir(const char* variable, const char* underHome) {
 
 }  // namespace
 
-std::string ConfigDir() { return XdgDir("XDG_CONFIG_HOME", "/.config"); }
+std::string ConfigDir() {
+    return XdgDir("XDG_CONFIG_HOME", "/.config");
+}
 
-std::string CacheDir() { return XdgDir("XDG_CACHE_HOME", "/.cache"); }
+std::string CacheDir() {
+    return XdgDir("XDG_CACHE_HOME", "/.cache");
+}
 
 }  // namespace zv

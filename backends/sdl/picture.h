@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A picture handed to SDL: for platform/ files only, as it names SDL's own types.
 #pragma once
 #include <SDL.h>

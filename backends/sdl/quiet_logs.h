@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Keeps the sound libraries' own complaints off stderr; the game says why it is silent itself.
 #pragma once
 

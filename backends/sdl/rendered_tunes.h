@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The tunes as SDL_mixer music rendered ahead of time: from the player's cache folder
 // ($XDG_CACHE_HOME/zorvath, by default ~/.cache/zorvath) when an earlier run rendered them,
 // otherwise rendered on a thread of low priority while the live synth plays them, for their
@@ -33,10 +36,10 @@ class RenderedTunes {
 
    private:
     struct Tune {
-        bool asked = false;        // looked for, and rendered or being rendered
-        bool ready = false;        // `file` written or `wav` filled
-        bool inFile = false;       // the rendering is the file `path`
-        std::vector<char> wav;     // when it could not be written
+        bool asked = false;     // looked for, and rendered or being rendered
+        bool ready = false;     // `file` written or `wav` filled
+        bool inFile = false;    // the rendering is the file `path`
+        std::vector<char> wav;  // when it could not be written
         Mix_Music* music = nullptr;
     };
     struct Job {

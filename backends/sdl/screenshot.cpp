@@ -1,4 +1,6 @@
-#include "base/text.h"
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "backends/sdl/screenshot.h"
 
 #include <SDL.h>
@@ -13,6 +15,7 @@
 #include <sstream>
 
 #include "backends/sdl/picture.h"
+#include "base/text.h"
 
 namespace zv {
 namespace {
@@ -70,7 +73,9 @@ std::string PicturesDirFrom(const std::string& userDirs, const std::string& home
         line = std::string(Trim(line));
         if (line.rfind(kPicturesKey, 0) != 0) continue;
         std::string value;
-        if (!Unquote(std::string(Trim(std::string_view(line).substr(std::strlen(kPicturesKey)))), value)) continue;
+        if (!Unquote(std::string(Trim(std::string_view(line).substr(std::strlen(kPicturesKey)))),
+                     value))
+            continue;
         if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
             value = home + value.substr(5);
         } else if (value.empty() || value[0] != '/') {

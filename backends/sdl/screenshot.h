@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Screenshots: the player's pictures folder, and a picture saved there as a PNG file named
 // by its date and time.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The live MIDI synth: FluidSynth with the soundfont, playing the current tune into the mixer's
 // buffer. The soundfont is loaded once; every play gets a fresh MIDI player, so a tune always
 // starts from its first note (SDL_mixer's own MIDI music resumes instead of restarting, and

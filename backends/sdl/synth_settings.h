@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The synth's settings, one set for the live synth and for a tune rendered ahead, so that
 // both sound alike.
 #pragma once

@@ -1,4 +1,6 @@
-#include "base/little_endian.h"
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "backends/sdl/tune_render.h"
 
 #include <dlfcn.h>
@@ -8,6 +10,7 @@
 #include <cstring>
 
 #include "backends/sdl/synth_settings.h"
+#include "base/little_endian.h"
 
 namespace zv {
 namespace {
@@ -144,10 +147,9 @@ std::string RenderingName(const std::string& font, const std::vector<char>& midi
     h.Add(std::string("zorvath tune rendering 1"));
     h.Add(SynthSettingsText(rate));
     h.Add(font);
-    const long long identity[] = {static_cast<long long>(st.st_size),
-                                  static_cast<long long>(st.st_mtim.tv_sec),
-                                  static_cast<long long>(st.st_mtim.tv_nsec),
-                                  static_cast<long long>(st.st_ino)};
+    const long long identity[] = {
+        static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+        static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ino)};
     h.Add(identity, sizeof identity);
     h.Add(midi.data(), midi.size());
     char name[40];

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A tune synthesised ahead of time, kept as a WAV in the player's cache folder: FluidSynth
 // renders the same notes the same way each time, so after the first run the music costs
 // a WAV's playback instead of live synthesis.

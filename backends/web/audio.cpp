@@ -1,8 +1,13 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Sound through Web Audio. A tune is a sound file beside the page, rendered from its MIDI
 // file with the desktop's soundfont when the page was built; it is decoded once, and every
 // play is a new source from the start. Effects are the WAV files as they are. A page may
 // sound only after the player's first key or click; until then the tune is only noted, and
 // it starts at that gesture where it would be by then.
+#include "platform/audio.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -13,10 +18,9 @@
 #include <map>
 #include <vector>
 
-#include "base/whole_file.h"
-#include "platform/audio.h"
-#include "platform/wav.h"
 #include "backends/web/backend.h"
+#include "base/whole_file.h"
+#include "platform/wav.h"
 
 // clang-format off
 EM_JS(void, zv_audio_start, (), {

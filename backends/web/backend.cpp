@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The web backend: the page's canvas, keys by KeyboardEvent.code, the Gamepad API and
 // performance.now(). The page's own listeners keep the key states, so a read sees a key as
 // it is at that moment; every sleep hands the page its turn through Asyncify.

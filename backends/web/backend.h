@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The browser: the page's canvas, the keyboard by physical key, gamepads, the page's clock,
 // and sleeps that give the page its turn (through Asyncify). Built only by Emscripten.
 #pragma once

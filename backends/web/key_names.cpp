@@ -1,10 +1,14 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Key names for the web page, which has no SDL to ask: the keys a timeline or a page is
 // likely to name, numbered by their USB usage as the desktop's scancodes are.
+#include "platform/key_names.h"
+
 #include <cctype>
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/key_names.h"
 
 namespace zv {
 namespace {
@@ -16,9 +20,9 @@ struct Named {
     int code;
 };
 constexpr Named kNamed[] = {
-    {"Return", 40}, {"Escape", 41},       {"Backspace", 42},   {"Tab", 43},
-    {"Space", kSpace}, {"Right", kRight}, {"Left", kLeft},     {"Down", 81},
-    {"Up", 82},     {"Left Ctrl", 224},   {"Left Shift", 225}, {"Left Alt", 226},
+    {"Return", 40},      {"Escape", 41},       {"Backspace", 42},   {"Tab", 43},
+    {"Space", kSpace},   {"Right", kRight},    {"Left", kLeft},     {"Down", 81},
+    {"Up", 82},          {"Left Ctrl", 224},   {"Left Shift", 225}, {"Left Alt", 226},
     {"Right Ctrl", 228}, {"Right Shift", 229}, {"Right Alt", 230},
 };
 

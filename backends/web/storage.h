@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The browser's lasting storage for a page (localStorage): texts kept under names.
 #pragma once
 #include <optional>

@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // WAV files for the web build, which has no SDL: read whole and judged by the page's own
 // rules, so a sound lasts as long as on the desktop and is refused for the same faults.
-#include "base/whole_file.h"
 #include "platform/wav.h"
+
+#include "base/whole_file.h"
 
 namespace zv {
 

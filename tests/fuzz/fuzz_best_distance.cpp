@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The best-distance file read from any bytes; then a save and a fresh start, which must read
 // back the best the game holds.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Pictures from any bytes: the header check and the reader. A picture they take must be one
 // the game can draw, pass the check for its own size and depth, and fail it for another.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Tunes from any bytes: the MIDI check that stands before FluidSynth, on the bytes and on a
 // file of them. Both ways must agree, and what passes must at least begin as a MIDI file.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Recordings from any bytes: as they are, and again with every line's checksum made right,
 // so that mutated tokens get past the sums and reach the token reader.
 #include <cstdint>

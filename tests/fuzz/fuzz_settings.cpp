@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The settings file from any text: it never throws, and every message is one line naming
 // the file.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the fuzz targets share: a scratch folder of their own, files written from the input,
 // and the one kind of exception a reader may throw.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Input timelines from any text, and the lookup at both ends of the clock.
 #include <cstdint>
 #include <limits>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Effects from any bytes, judged by the desktop's check (SDL's reader) and by the web page's
 // own reader. Either verdict must be whole: a sound taken lasts at most a minute and needs no
 // excuse; a sound refused says why and holds the game for no time.

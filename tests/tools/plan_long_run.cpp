@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Plans one long game for a seed and writes it as an input timeline: before every frame it
 // tries each move on copies of the game record, the generator and the occupancy map for a
 // few seconds ahead, with the real runner step, spawner and collision tests, and keeps the

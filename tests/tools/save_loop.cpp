@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The child of the kill-during-save test: reads the best-distance file in DIR, writes one
 // byte to stdout, then saves best + 1, best + 2, ... until it is killed, writing each saved
 // distance to stdout (4 bytes, native order) once its save has returned. Each save reseeds

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The web build in a real browser (headless Chromium), beside the desktop build:
 //  - a scripted game on the page draws, frame for frame, the pictures the desktop build's
 //    headless run draws for the same seed and input, and keeps the same record;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The contact sheet: every picture scaled 4x with its name, and the title and the play
 // field composed as the game composes them, for a look at everything at once.
 #include <algorithm>

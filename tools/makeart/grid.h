@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Pixel art kept as text: a legend of one-character colours and a grid of those characters.
 //
 //   # comment

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The desktop icons: the window icon's grid at every size a desktop's icon theme asks for.
 #include <numeric>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // An RGB picture in memory and the BMP and PNG files it is written to.
 #pragma once
 #include <cstdint>

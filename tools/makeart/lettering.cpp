@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sheets of words and numbers: digits, the unit m, the record label, the causes of
 // death, the PRESS SPACE KEY caption, the gauge label and the pause sign.
 #include <algorithm>

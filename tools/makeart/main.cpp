@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // makeart: writes every picture of assets/ from the text sources in art/, or a contact
 // sheet of all of them.
 //

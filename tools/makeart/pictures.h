@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Every picture of the game, made from the text sources in art/ and drawn by code.
 #pragma once
 #include <string>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The large pictures: the sky, the road, the game-over picture and the title artwork.
 #include <algorithm>
 #include <cmath>

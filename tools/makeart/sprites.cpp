@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The sprite sheets of figures and tiles: the runner, the pursuers, the shadow, the hole,
 // the heal tile, the block and the window icon.
 #include <algorithm>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Words rendered through FreeType into coverage maps, 0 (no ink) to 255 (full ink).
 #pragma once
 #include <cstdint>

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Runs makesound into OUT and compares every file of FILES with its copy in REF.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})

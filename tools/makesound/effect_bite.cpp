@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The heal pick-up: a crisp click and two quick blips sweeping upwards, the second a fifth
 // above the first, like a bite and a gulp.
 

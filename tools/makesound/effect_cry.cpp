@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The death cry: a voice built from its harmonics, shaped by vowel formants that close from
 // "ah" towards "oh" while the pitch breaks upwards and then falls away, with a strained
 // roughness at the onset and breath rising as the voice dies.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 // White noise for the effects: a fixed seed and the standard's exactly specified generator,
 // so every run makes the same samples.

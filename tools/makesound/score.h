@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 // Note data written as text: melody lines and chord symbols, turned into keys and ticks.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 // Writer of Standard MIDI Files (format 1): tracks are filled with events at absolute tick
 // times and serialised with delta times when the file is made.

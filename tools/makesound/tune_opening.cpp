@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // "opening": 18 bars of 4/4 in D minor, a flute over harp, strings and contrabass. Two bars
 // of harp, an 8-bar phrase, its answer, and a last chord under a ritardando; the tempo is
 // solved so that the piece ends exactly at the title's loop length.

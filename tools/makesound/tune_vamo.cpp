@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // "VamoM": 24 bars of 4/4 at about 149 beats per minute, three 8-bar sections, the last of
 // which turns back to the first so that the game's restart falls on the bar line.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 // Writing the effects as 16-bit PCM WAV files through libsndfile.
 
