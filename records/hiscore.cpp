@@ -115,11 +115,17 @@ std::string FormatLine(i32 n) {
     return s;
 }
 
+// The part of a temporary file's name after "Pelto.HDat.": our process id, so that a later
+// start can tell the files of a run that is gone, and a random tag, so that nobody else can
+// plant a file or a link under the name beforehand.
+std::string TemporaryTag() {
+    return std::to_string(ProcessId()) + "." + RandomTag();
+}
+
 // Whether a file can be made in dir, found by making one: permission bits do not tell,
 // as root ignores them.
 bool CanCreateIn(const fs::path& dir) {
-    return CanCreateFile(
-        dir / ("." + std::string(kFileName) + "." + std::to_string(ProcessId()) + ".probe"));
+    return CanCreateFile(dir / ("." + std::string(kFileName) + "." + TemporaryTag() + ".probe"));
 }
 
 // Removes what a save or a probe killed half-way left in dir: our own temporary files whose
@@ -139,7 +145,8 @@ void RemoveStaleTemporaries(const fs::path& dir) {
         } else {
             continue;
         }
-        const std::optional<int> pid = ParseNumber<int>(rest);
+        // The process id, then the random tag (which older runs did not write).
+        const std::optional<int> pid = ParseNumber<int>(rest.substr(0, rest.find('.')));
         if (!pid || *pid <= 0) continue;
         if (ProcessRuns(*pid)) continue;
         fs::remove(entry.path(), ec);
@@ -198,6 +205,23 @@ void BestDistanceFile::HISCORE(GameRecord& v) {
 
 void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void()>& reseed) {
     if (v.Distance > v.BestDist) v.BestDist = v.Distance;
+    // Another copy of the game sharing the folder may have saved a better best since this
+    // one read it; under the lock, the file is read again and the better best kept.
+    std::optional<FolderLock> lock;
+    const Target& t = Choose();
+    if (!unreadable_) {
+        if (!t.inProgramDir) {
+            std::error_code ec;
+            fs::create_directories(dataDir_, ec);
+        }
+        lock.emplace(t.file.parent_path());
+        i32 saved[kHiSlots] = {};
+        saved[kRealSlot] = std::numeric_limits<i32>::min();
+        if (!ReadSlots(t.file, saved)) {
+            const std::int64_t theirs = std::int64_t{saved[kRealSlot]} - kOffset;
+            if (theirs > v.BestDist) v.BestDist = static_cast<i32>(theirs);
+        }
+    }
     if (reseed) reseed();
     const std::int64_t real = std::int64_t{v.BestDist} + kOffset;
     v.HiSlots[kRealSlot] =
@@ -208,11 +232,6 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
 
     // A record that could not be read may hold a better distance than this run knows.
     if (unreadable_) return;
-    const Target& t = Choose();
-    if (!t.inProgramDir) {
-        std::error_code ec;
-        fs::create_directories(dataDir_, ec);
-    }
     std::string why;
     if (WriteWhole(t.file, v, why)) {
         lastFailure_.clear();
@@ -237,7 +256,13 @@ bool BestDistanceFile::WriteWhole(const fs::path& target, const GameRecord& v,
     std::vector<std::string> lines;
     lines.reserve(kHiSlots);
     for (const i32 slot : v.HiSlots) lines.push_back(FormatLine(slot));
-    const fs::path temp = target.string() + "." + std::to_string(ProcessId()) + ".tmp";
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        // Read through, never replaced: the link may point anywhere, even at another's file.
+        why = "it is a symbolic link, which the game reads but does not replace";
+        return false;
+    }
+    const fs::path temp = target.string() + "." + TemporaryTag() + ".tmp";
     return ReplaceFile(target, temp, lines, writeFault, why);
 }
 

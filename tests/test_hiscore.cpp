@@ -569,3 +569,112 @@ TEST(Paths, PrefDirIsMadeUnderTheDataHome) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// Two copies of the game sharing a folder: each read the record at its start, and the one
+// that saves last must not drop the other's better best.
+TEST_F(Save, ALaterSaveKeepsTheBetterBestAnotherCopySaved) {
+    const struct {
+        const char* name;
+        i32 first, second;  // the distances the first and then the second copy save
+        i32 kept;
+    } cases[] = {
+        {"the second copy ran less far", 300, 179, 300},
+        {"the second copy ran further", 179, 300, 300},
+        {"both ran as far", 250, 250, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path / "Pelto.HDat");
+        File a(dir.path, ""), b(dir.path, "");
+        GameRecord va, vb;
+        a.HISCORE(va);
+        b.HISCORE(vb);  // both start from the same record
+        va.Distance = c.first;
+        a.HISAVE(va, rng, nullptr);
+        vb.Distance = c.second;
+        b.HISAVE(vb, rng, nullptr);
+        GameRecord fresh;
+        File(dir.path, "").HISCORE(fresh);
+        EXPECT_EQ(fresh.BestDist, c.kept);
+        EXPECT_EQ(vb.BestDist, c.kept) << "the copy that saved last knows the best it saved";
+    }
+}
+
+// Files another user of a shared folder planted under the names we use: nothing of ours
+// is written through them, and the file they point at keeps its bytes.
+TEST_F(Save, LinksPlantedInTheFolderAreNeverWrittenThrough) {
+    const fs::path victim = dir.path / "victim";
+    const std::string pid = std::to_string(::getpid());
+    const std::string names[] = {"Pelto.HDat." + pid + ".tmp", ".Pelto.HDat." + pid + ".probe"};
+    const fs::path game = dir.path / "game";
+    fs::create_directories(game);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Spit(victim, "not the game's\n");
+        fs::create_symlink(victim, game / name);
+        File f(game, dir.path / "data");  // a data folder too, so the game's folder is probed
+        SaveAt(f, 120, 1);
+        EXPECT_EQ(Slurp(victim), "not the game's\n");
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(game / name)));
+        GameRecord fresh;
+        File(game, "").HISCORE(fresh);
+        EXPECT_EQ(fresh.BestDist, 120) << "the save went to the game's folder all the same";
+        fs::remove(game / name);
+    }
+}
+
+TEST_F(Save, ARecordThatIsALinkIsReadButNeverReplaced) {
+    const fs::path elsewhere = dir.path / "elsewhere";
+    File first(dir.path, "");
+    SaveAt(first, 90, 1);
+    fs::rename(dir.path / "Pelto.HDat", elsewhere);
+    fs::create_symlink(elsewhere, dir.path / "Pelto.HDat");
+    const std::string before = Slurp(elsewhere);
+
+    File f(dir.path, "");
+    GameRecord read;
+    f.HISCORE(read);
+    EXPECT_EQ(read.BestDist, 90) << "the record is read through the link";
+    ::testing::internal::CaptureStderr();
+    read.Distance = 500;
+    f.HISAVE(read, rng, nullptr);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path / "Pelto.HDat")));
+    EXPECT_EQ(Slurp(elsewhere), before);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+}
+
+TEST_F(Save, ATemporaryFileIsOursAloneAndTheRecordKeepsItsMode) {
+    const mode_t mask = ::umask(022);
+    File f(dir.path, "");
+    std::vector<std::string> temporaries;
+    std::vector<mode_t> modes;
+    f.writeFault = [&](int step) {
+        if (step == 1) {  // made, nothing written yet
+            for (const auto& e : fs::directory_iterator(dir.path)) {
+                struct stat st {};
+                if (::lstat(e.path().c_str(), &st) != 0 || e.path().extension() != ".tmp") continue;
+                temporaries.push_back(e.path().filename().string());
+                modes.push_back(st.st_mode & 0777);
+            }
+        }
+        return false;
+    };
+    SaveAt(f, 42, 1);
+    SaveAt(f, 43, 2);
+    ::umask(mask);
+    ASSERT_EQ(temporaries.size(), 2u);
+    EXPECT_NE(temporaries[0], temporaries[1]) << "a name nobody can tell in advance";
+    EXPECT_EQ(temporaries[0].rfind("Pelto.HDat." + std::to_string(::getpid()) + ".", 0), 0u);
+    EXPECT_EQ(modes[0], 0600u);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path / "Pelto.HDat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+}  // namespace
+}  // namespace zv

@@ -128,6 +128,38 @@ class KillDuringSave : public ::testing::Test {
         return r;
     }
 
+    // Starts a save loop on the folder; its pipe gives its reports. Returns once it has read
+    // the file.
+    pid_t StartLoop(int& out) {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(fds[1], 1);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            ::execl(ZORVATH_SAVE_LOOP, ZORVATH_SAVE_LOOP, dir_.path.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        char ready = 0;
+        if (::read(fds[0], &ready, 1) != 1) throw std::runtime_error("the save loop did not start");
+        out = fds[0];
+        return pid;
+    }
+
+    // Kills the loop and gives the last distance it said it saved, or `none`.
+    static i32 StopLoop(pid_t pid, int out, i32 none) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        std::int32_t saved = 0;
+        i32 last = none;
+        while (::read(out, &saved, sizeof saved) == sizeof saved) last = saved;
+        ::close(out);
+        return last;
+    }
+
     std::string Expected(i32 d) {
         TempDir ref;
         SaveAsTheChildDoes(ref.path, d);
@@ -164,6 +196,27 @@ TEST_F(KillDuringSave, FileIsTheOldOrTheNewOneWholeAndTheBestNeverGoesDown) {
               << replaced << " after a new save (" << interrupted
               << " between a rename and its report), best 1000 -> " << best_ << "; "
               << TempFiles(dir_.path).size() << " temp files left behind\n";
+}
+
+// Two copies of the game saving in the same folder at once, each from the best it read at
+// its start: whatever order their saves come in, none drops a better best the other saved.
+TEST_F(KillDuringSave, TwoCopiesSavingAtOnceNeverDropTheOthersBest) {
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        int outA = -1, outB = -1;
+        const pid_t a = StartLoop(outA);
+        const pid_t b = StartLoop(outB);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 30000)(random_)));
+        const i32 lastA = StopLoop(a, outA, best_);
+        const i32 lastB = StopLoop(b, outB, best_);
+        const auto onDisk = WholeFileBest(Slurp(dir_.path / "Pelto.HDat"));
+        ASSERT_TRUE(onDisk) << "round " << round << ": not a whole best-distance file";
+        EXPECT_GE(*onDisk, std::max(lastA, lastB))
+            << "round " << round << ": one copy saved " << lastA << ", the other " << lastB
+            << ", and the file holds " << *onDisk;
+        best_ = std::max(best_, *onDisk);
+    }
 }
 
 // A save killed before its rename leaves its temporary file behind; the next start must

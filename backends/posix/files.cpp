@@ -6,11 +6,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
 
 namespace zv {
 namespace {
@@ -36,7 +42,46 @@ void SyncFolder(const fs::path& dir) {
     ::close(fd);
 }
 
+// Made anew or not at all: never through a link or over a file another user planted.
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+// The mode a file made with 0666 gets here, which is the mode our files always had; read
+// from the process's status rather than set and reset, which other threads could see.
+mode_t NewFileMode() {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+            break;
+        }
+    }
+    return 0644 & ~mask;
+}
+
 }  // namespace
+
+std::string RandomTag() {
+    static std::mt19937_64 draw{std::random_device{}()};
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(draw()));
+    return tag;
+}
+
+FolderLock::FolderLock(const fs::path& dir) {
+    handle_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle_ < 0) return;
+    while (::flock(handle_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        ::close(handle_);
+        handle_ = -1;
+        return;
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (handle_ >= 0) ::close(handle_);  // closing lets the lock go
+}
 
 int ProcessId() {
     return static_cast<int>(::getpid());
@@ -47,7 +92,7 @@ bool ProcessRuns(int pid) {
 }
 
 bool CanCreateFile(const fs::path& probe) {
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(probe.c_str(), kCreateFlags, 0600);
     if (fd < 0) return false;
     ::close(fd);
     ::unlink(probe.c_str());
@@ -72,15 +117,14 @@ bool ReplaceFile(const fs::path& target, const fs::path& temp,
         return false;
     };
 
-    const int fd = step_fails("create")
-                       ? -1
-                       : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = step_fails("create") ? -1 : ::open(temp.c_str(), kCreateFlags, 0600);
     if (fd < 0) return with_errno();
 
     bool ok = true;
     for (std::size_t k = 0; ok && k < pieces.size(); ++k) {
         ok = !step_fails("write") && WriteAll(fd, pieces[k]);
     }
+    ok = ok && ::fchmod(fd, NewFileMode()) == 0;
     ok = ok && !step_fails("sync") && ::fsync(fd) == 0;
     if (ok) {
         ok = !step_fails("close");
