@@ -168,7 +168,11 @@ std::int32_t BestDistanceFile::Decoy(double r) {
 const BestDistanceFile::Target& BestDistanceFile::Choose() const {
     // Probed once: the record stays where it was first found, and a query makes no files.
     if (!target_) {
-        if (dataDir_.empty() || (saveInProgramDir_ && CanCreateIn(programDir_))) {
+        if (dataDir_.empty() && !saveInProgramDir_) {
+            // An installed game never writes beside itself; without a data folder it has
+            // nowhere to save.
+            target_ = Target{{}, false};
+        } else if (dataDir_.empty() || (saveInProgramDir_ && CanCreateIn(programDir_))) {
             target_ = Target{fs::path(programDir_) / kFileName, true};
         } else {
             target_ = Target{fs::path(dataDir_) / kFileName, false};
@@ -183,7 +187,7 @@ std::string BestDistanceFile::PathInUse() const {
 
 void BestDistanceFile::HISCORE(GameRecord& v) {
     const Target& t = Choose();
-    RemoveStaleTemporaries(t.file.parent_path());
+    if (!t.file.empty()) RemoveStaleTemporaries(t.file.parent_path());
     std::error_code ec;
     if (!t.inProgramDir && !fs::exists(fs::symlink_status(t.file, ec))) {
         // Only read: the save goes to the data folder, so a file here that fails costs nothing.
@@ -209,7 +213,7 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
     // one read it; under the lock, the file is read again and the better best kept.
     std::optional<FolderLock> lock;
     const Target& t = Choose();
-    if (!unreadable_) {
+    if (!unreadable_ && !t.file.empty()) {
         if (!t.inProgramDir) {
             std::error_code ec;
             fs::create_directories(dataDir_, ec);
@@ -232,6 +236,15 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
 
     // A record that could not be read may hold a better distance than this run knows.
     if (unreadable_) return;
+    if (t.file.empty()) {
+        const std::string line =
+            "zorvath: best distance not saved: there is no data folder for it (no home "
+            "folder, or it cannot be written), and an installed game never writes beside "
+            "itself; this run saves none";
+        if (line != lastFailure_) std::fprintf(stderr, "%s\n", line.c_str());
+        lastFailure_ = line;
+        return;
+    }
     std::string why;
     if (WriteWhole(t.file, v, why)) {
         lastFailure_.clear();

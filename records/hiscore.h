@@ -18,8 +18,9 @@ namespace zv {
 class BestDistanceFile {
    public:
     // programDir: where the file lives when that folder can be written; dataDir: the
-    // player's data folder, used otherwise (may be empty). With saveInProgramDir false the
-    // data folder is used even when the program's folder could be written.
+    // player's data folder, used otherwise (may be empty). With saveInProgramDir false (an
+    // installed game) the program's folder is only read from: the data folder is used even
+    // when the program's folder could be written, and without one nothing is saved.
     BestDistanceFile(std::string programDir, std::string dataDir, bool saveInProgramDir = true);
 
     // Reads the slots and derives BestDist; any trouble just leaves values as they were. A
@@ -33,7 +34,8 @@ class BestDistanceFile {
     // lasts; play goes on.
     void HISAVE(GameRecord& v, Rng& rng, const std::function<void()>& reseed);
 
-    // Where the next read or save goes.
+    // Where the next read or save goes; "" when a save has nowhere to go (an installed game
+    // without a data folder).
     std::string PathInUse() const;
 
     // Slot 43 carries the best distance. The offset is positive so that a missing file gives

@@ -678,3 +678,34 @@ TEST_F(Save, ATemporaryFileIsOursAloneAndTheRecordKeepsItsMode) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// An installed game whose player has no data folder (no HOME, or one it cannot write) has
+// nowhere to save: it reads the record beside the program, writes nothing there, and says
+// so once.
+TEST_F(Save, AnInstalledGameWithoutADataFolderSavesNothingAndSaysSoOnce) {
+    const fs::path program = dir.path / "games";
+    fs::create_directories(program);
+    File earlier(program, "");
+    SaveAt(earlier, 60, 1);
+    const std::string before = Slurp(program / "Pelto.HDat");
+
+    File f(program, "", false);
+    f.HISCORE(v);
+    EXPECT_EQ(v.BestDist, 60) << "the record beside the program carries over";
+    ::testing::internal::CaptureStderr();
+    SaveAt(f, 75, 2);
+    SaveAt(f, 80, 3);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("saves none"), std::string::npos) << err;
+    EXPECT_EQ(Slurp(program / "Pelto.HDat"), before);
+    EXPECT_EQ(Entries(program), std::vector<std::string>{"Pelto.HDat"});
+    EXPECT_EQ(f.PathInUse(), "");
+    EXPECT_EQ(v.BestDist, 80) << "the run itself still knows its best";
+}
+
+}  // namespace
+}  // namespace zv
