@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/little_endian.h"
+#include "base/say.h"
 #include "platform/wav.h"
 
 // The parts of the WAV checks that every sound backend shares.
@@ -92,8 +93,7 @@ void SayWavRefused(const std::string& path, const std::string& why) {
     static std::set<std::string> said;
     const std::lock_guard<std::mutex> hold(lock);
     if (!said.insert(path).second) return;
-    std::fprintf(stderr, "zorvath: sound %s is refused: %s; it plays as silence\n", path.c_str(),
-                 why.c_str());
+    Say("zorvath: sound " + path + " is refused: " + why + "; it plays as silence");
 }
 
 }  // namespace zv

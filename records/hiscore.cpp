@@ -18,6 +18,7 @@
 
 #include "base/numeric.h"
 #include "base/parse_number.h"
+#include "base/say.h"
 #include "platform/files.h"
 
 namespace zv {
@@ -196,10 +197,8 @@ void BestDistanceFile::HISCORE(GameRecord& v) {
         unreadable_ = ReadSlots(t.file, v.HiSlots);
     }
     if (unreadable_) {
-        std::fprintf(stderr,
-                     "zorvath: cannot read the best distance in %s (%s); it is left as it is and "
-                     "this run saves none\n",
-                     t.file.c_str(), unreadable_->c_str());
+        Say("zorvath: cannot read the best distance in " + t.file.string() + " (" + *unreadable_ +
+            "); it is left as it is and this run saves none");
     }
     const std::int64_t best = std::int64_t{v.HiSlots[kRealSlot]} - kOffset;
     if (best >= std::numeric_limits<i32>::min() && best <= std::numeric_limits<i32>::max()) {
@@ -241,7 +240,7 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
             "zorvath: best distance not saved: there is no data folder for it (no home "
             "folder, or it cannot be written), and an installed game never writes beside "
             "itself; this run saves none";
-        if (line != lastFailure_) std::fprintf(stderr, "%s\n", line.c_str());
+        if (line != lastFailure_) Say(line);
         lastFailure_ = line;
         return;
     }
@@ -258,7 +257,7 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
                t.file.string() + ": " + why;
     }
     // Said once while the same fault lasts, not at every death.
-    if (line != lastFailure_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (line != lastFailure_) Say(line);
     lastFailure_ = line;
 }
 

@@ -20,6 +20,7 @@
 #include "backends/headless/backend.h"
 #include "backends/web/backend.h"
 #include "base/parse_number.h"
+#include "base/say.h"
 #include "game/man.h"
 #include "harness/timeline.h"
 #include "platform/forwarding_backend.h"
@@ -157,7 +158,7 @@ int main() {
     try {
         return zv::RunPage();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zorvath: %s\n", e.what());
+        Say(std::string("zorvath: ") + e.what());
         zv::TellPage(std::string("failed: ") + e.what());
         return 1;
     }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "backends/web/storage.h"
+#include "base/say.h"
 #include "base/whole_file.h"
 
 namespace zv {
@@ -27,10 +28,8 @@ void StoredRecord::Restore() {
     std::string why;
     if (!ReadStored(key_, text, why)) {
         unreadable_ = true;
-        std::fprintf(stderr,
-                     "zorvath: cannot read the best distance in the browser's storage (%s); it "
-                     "is left as it is and this run saves none\n",
-                     why.c_str());
+        Say("zorvath: cannot read the best distance in the browser's storage (" + why +
+            "); it is left as it is and this run saves none");
         return;
     }
     if (!text) return;
@@ -48,7 +47,7 @@ void StoredRecord::Keep() {
         return;
     }
     const std::string line = "zorvath: best distance not saved in the browser's storage: " + why;
-    if (line != lastFailure_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (line != lastFailure_) Say(line);
     lastFailure_ = line;
 }
 

@@ -709,3 +709,23 @@ TEST_F(Save, AnInstalledGameWithoutADataFolderSavesNothingAndSaysSoOnce) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// A folder name can hold any byte but the slash: in a message it must stay one line that
+// cannot drive the terminal, while a name in UTF-8 reads as it is.
+TEST_F(Save, AFolderNameWithControlsStaysOneHarmlessLine) {
+    const fs::path odd = dir.path / "a\nzorvath: forged\x1b[2Jgr\xc3\xbcn";
+    fs::create_directories(odd / "Pelto.HDat");  // a folder where the record should be
+    File f(odd, "");
+    ::testing::internal::CaptureStderr();
+    f.HISCORE(v);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_NE(err.find("a\\x0azorvath: forged\\x1b[2Jgr\xc3\xbcn"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace zv
