@@ -19,10 +19,24 @@ extern "C" void OnCloseSignal(int) {
 void CloseOnSignals() {
     std::signal(SIGTERM, OnCloseSignal);
     std::signal(SIGINT, OnCloseSignal);
+    CloseOnHangUp();
+}
+
+void CloseOnHangUp() {
+#ifdef SIGHUP
+    // Started under nohup, the player asked for the run to outlive its terminal.
+    if (std::signal(SIGHUP, OnCloseSignal) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
+#endif
 }
 
 bool CloseSignalled() {
     return signalled != 0;
+}
+
+void IgnoreBrokenPipes() {
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 }  // namespace zv

@@ -57,10 +57,18 @@ home="$(mktemp -d)"
 chmod 777 "$home"
 player=(env)
 [ "$(id -u)" -eq 0 ] && player=(setpriv --reuid=nobody --regid=nogroup --clear-groups env)
-(cd / && "${player[@]}" -u ZORVATH_DATA_DIR PATH="$player_path" HOME="$home" XDG_DATA_HOME="$home" \
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    zorvath --headless --games 1 --input random:1 --seed 5) 2>"$home/err" ||
-    fail "the installed game failed: $(cat "$home/err")"
+# A headless run keeps no one's record, so the game is recorded headless and replayed in a
+# window on SDL's dummy driver, which saves where a player's game does.
+echo "0 space down" >"$home/start.timeline"
+chmod 644 "$home/start.timeline"
+as_player() {
+    (cd / && "${player[@]}" -u ZORVATH_DATA_DIR PATH="$player_path" HOME="$home" \
+        XDG_DATA_HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy zorvath "$@") \
+        2>"$home/err" || fail "the installed game failed: $(cat "$home/err")"
+}
+as_player --headless --games 1 --seed 5 --input "$home/start.timeline" --record "$home/game.rec" \
+    --data-dir "$home/scratch"
+as_player --replay "$home/game.rec"
 [ -f "$home/zorvath/zorvath/Pelto.HDat" ] || fail "no record in the player's data folder"
 rm -rf "$home"
 

@@ -3,10 +3,14 @@
 
 #include "shell/options.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "base/parse_number.h"
 
@@ -30,6 +34,32 @@ T Number(std::string_view flag, std::string_view text, T lo = std::numeric_limit
     return *value;
 }
 
+namespace fs = std::filesystem;
+
+// A path made absolute and normal, with the symlinks of the part that exists resolved.
+fs::path Normal(const std::string& p) {
+    std::error_code ec;
+    fs::path n = fs::weakly_canonical(p, ec);
+    if (ec) n = fs::absolute(p, ec).lexically_normal();
+    return n;
+}
+
+// Whether two names reach one file: the same device and inode while both are there (a hard
+// link, a symlink), else the same path once made normal.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    if (fs::exists(a, ea) && fs::exists(b, eb)) {
+        std::error_code ec;
+        return fs::equivalent(a, b, ec);
+    }
+    return Normal(a) == Normal(b);
+}
+
+struct NamedFile {
+    std::string option;
+    std::string path;
+};
+
 }  // namespace
 
 const char* Usage() {
@@ -42,7 +72,8 @@ const char* Usage() {
            "  --input random:N     a random player seeded with N\n"
            "  --games N            end once N games have ended and the title is back\n"
            "                       (a headless run needs it, or --replay)\n"
-           "  --data-dir DIR       keep the best-distance file in DIR\n"
+           "  --data-dir DIR       keep the best-distance file in DIR; a headless run reads\n"
+           "                       and saves none without it\n"
            "  --trace FILE         write a JSON Lines trace of the run\n"
            "  --shot-at F1,F2,...  write the window's picture at these frames, counted from 1\n"
            "                       across the whole run, as frame-NNNNNN.bmp\n"
@@ -77,6 +108,43 @@ const char* Usage() {
 
 const char* Version() {
     return ZORVATH_VERSION;
+}
+
+std::string ShotName(std::uint64_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06llu.bmp", static_cast<unsigned long long>(frame));
+    return name;
+}
+
+void CheckOutputs(const Options& o) {
+    std::vector<NamedFile> inputs, outputs;
+    if (!o.replay.empty()) inputs.push_back({"--replay", o.replay});
+    if (!o.input.empty() && o.input.rfind("random:", 0) != 0) {
+        inputs.push_back({"--input", o.input});
+    }
+    if (!o.settings.empty()) inputs.push_back({"--settings", o.settings});
+    if (!o.trace.empty()) outputs.push_back({"--trace", o.trace});
+    if (!o.record.empty()) outputs.push_back({"--record", o.record});
+    const std::size_t files = outputs.size();  // the pictures follow, each of its own name
+    if (!o.shotDir.empty()) {
+        for (const int frame : std::set<int>(o.shotAt.begin(), o.shotAt.end())) {
+            const auto n = static_cast<std::uint64_t>(frame);
+            outputs.push_back({"--shot-at", (fs::path(o.shotDir) / ShotName(n)).string()});
+        }
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const NamedFile& out = outputs[i];
+        for (const NamedFile& in : inputs) {
+            if (!SameFile(out.path, in.path)) continue;
+            throw UsageError(out.option + " " + out.path + " and " + in.option + " " + in.path +
+                             " name the same file: the run would write over its input");
+        }
+        for (std::size_t j = 0; j < i && j < files; ++j) {
+            if (!SameFile(out.path, outputs[j].path)) continue;
+            throw UsageError(outputs[j].option + " " + outputs[j].path + " and " + out.option +
+                             " " + out.path + " name the same file: both would write it");
+        }
+    }
 }
 
 Options ParseOptions(int argc, char** argv) {

@@ -39,6 +39,12 @@ struct UsageError : std::runtime_error {
 
 // Throws UsageError with one line for the user on a bad command line.
 Options ParseOptions(int argc, char** argv);
+// Throws UsageError when an output (--trace, --record, a picture of --shot-at) names the file
+// of an input (--input, --replay, --settings) or of another output, by any name: the run
+// would destroy it.
+void CheckOutputs(const Options& o);
+// The name of the picture --shot-at writes of frame `frame`, counted from 1.
+std::string ShotName(std::uint64_t frame);
 const char* Usage();
 // The version of the build, from the CMake project.
 const char* Version();

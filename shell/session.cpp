@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "backends/headless/backend.h"
+#include "backends/headless/scratch_folder.h"
 #include "backends/posix/timer_slack.h"
 #include "backends/sdl/audio.h"
 #include "backends/sdl/backend.h"
@@ -53,6 +54,7 @@ void CheckCombinations(const Options& o) {
     if (!o.shotAt.empty() && o.shotDir.empty()) {
         throw UsageError("--shot-at wants --shot-dir DIR");
     }
+    CheckOutputs(o);
 }
 
 // Gives the headless backend its keys and joystick from a timeline or the random player.
@@ -223,10 +225,7 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
     man.hooks.onFrame = [&] {
         ++frames;
         if (shots.count(static_cast<int>(frames)) == 0) return;
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06llu.bmp",
-                      static_cast<unsigned long long>(frames));
-        const std::string path = (std::filesystem::path(o.shotDir) / name).string();
+        const std::string path = (std::filesystem::path(o.shotDir) / ShotName(frames)).string();
         if (!SavePicture(man.win.Compose(), path)) {
             throw std::runtime_error("cannot write the picture " + path);
         }
@@ -263,6 +262,8 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
 
 int RunGame(int argc, char** argv) {
     const auto started = SteadyClock::now();
+    // A line to a closed pipe (`zorvath | head`) fails; it must not end the game.
+    IgnoreBrokenPipes();
     TightenTimerSlack();
     const Options o = ParseOptions(argc, argv);
     if (o.help) {
@@ -284,12 +285,17 @@ int RunGame(int argc, char** argv) {
     }
     const std::string programDir = ProgramDir();
     const DataDir data = FindDataDir(programDir, std::getenv(kDataDirVariable));
+    // A headless run is no player's: without --data-dir it starts as with no record and
+    // saves into a folder of its own that goes with it, so the player's best stays theirs.
+    std::optional<ScratchFolder> scratch;
+    if (o.headless && o.dataDir.empty()) scratch.emplace();
+    const std::string& recordDir = scratch ? scratch->Path() : o.dataDir;
     ManOptions mo;
     mo.assetDir = data.path;
-    mo.programDir = o.dataDir.empty() ? programDir : o.dataDir;
+    mo.programDir = recordDir.empty() ? programDir : recordDir;
     // An installed program's folder belongs to the package manager, even when root plays.
-    mo.saveInProgramDir = !o.dataDir.empty() || data.from != DataDir::From::Installed;
-    mo.dataDir = o.dataDir.empty() ? PrefDir() : "";
+    mo.saveInProgramDir = !recordDir.empty() || data.from != DataDir::From::Installed;
+    mo.dataDir = recordDir.empty() ? PrefDir() : "";
     mo.seed = o.seed;
     if (!o.dataDir.empty()) std::filesystem::create_directories(o.dataDir);
 

@@ -144,12 +144,12 @@ TEST_F(Installed, DesktopEntryNamesTheInstalledProgramAndIcon) {
               std::string::npos);
 }
 
-TEST_F(Installed, RunsHeadlessFindingItsDataAndKeepsTheRecordInTheDataFolder) {
+TEST_F(Installed, RunsHeadlessFindingItsDataAndKeepsNoOnesRecord) {
     const fs::path home = Scratch("home");
     const Ran r = RunInstalled(home, "--headless --games 2 --input random:1 --seed 3");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("zorvath: 2 games"), std::string::npos) << r.out;
-    EXPECT_TRUE(fs::is_regular_file(home / "zorvath" / "zorvath" / "Pelto.HDat")) << r.out;
+    EXPECT_FALSE(fs::exists(home / "zorvath")) << "a headless run kept a record of its own";
     // Even root, who could write there, leaves the package's folder alone.
     std::vector<std::string> beside;
     for (const auto& e : fs::directory_iterator(Program().parent_path()))
@@ -157,12 +157,23 @@ TEST_F(Installed, RunsHeadlessFindingItsDataAndKeepsTheRecordInTheDataFolder) {
     EXPECT_EQ(beside, std::vector<std::string>{"zorvath"});
 }
 
+// The record of a game played in the window (a recorded one, replayed on SDL's dummy driver)
+// goes to the player's own data folder, and is the player's.
 TEST_F(Installed, AnOrdinaryPlayersRecordGoesToTheirDataFolder) {
     if (const std::string why = zv::testing::CannotBecomePlayer(); !why.empty()) {
         GTEST_SKIP() << "cannot run as an ordinary player: " << why;
     }
-    const fs::path home = Scratch("player");
-    const Ran r = RunInstalled(home, "--headless --games 1 --input random:2 --seed 4", "", true);
+    const fs::path home = Scratch("player"), work = Scratch("player-run");
+    { std::ofstream(work / "start.timeline") << "0 space down\n"; }
+    fs::permissions(work / "start.timeline", fs::perms::all);
+    const std::string game = (work / "game.rec").string();
+    const Ran recorded = RunInstalled(home,
+                                      "--headless --games 1 --seed 4 --input '" +
+                                          (work / "start.timeline").string() + "' --record '" +
+                                          game + "' --data-dir '" + (work / "data").string() + "'",
+                                      "", true);
+    ASSERT_EQ(recorded.code, 0) << recorded.out;
+    const Ran r = RunInstalled(home, "--replay '" + game + "'", "SDL_VIDEODRIVER=dummy", true);
     ASSERT_EQ(r.code, 0) << r.out;
     const fs::path record = home / "zorvath" / "zorvath" / "Pelto.HDat";
     ASSERT_TRUE(fs::is_regular_file(record)) << r.out;

@@ -3,10 +3,14 @@
 
 // Tunes rendered ahead of time: the rendering sounds as the live synth does, a run plays it
 // from the cache folder, a first run fills that folder, and a damaged file there is never
-// played. Heard through SDL's disk audio driver.
+// played but rendered again; what killed runs left half written is removed. Heard through
+// SDL's disk audio driver.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -15,11 +19,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "backends/headless/backend.h"
 #include "backends/sdl/audio.h"
+#include "backends/sdl/rendered_tunes.h"
 #include "backends/sdl/tune_render.h"
 #include "platform/audio.h"
 #include "temp_dir.h"
@@ -108,10 +115,9 @@ class RenderedTunesTest : public ::testing::Test {
         return Played(tag, [ms](Audio&, const std::function<void(int)>& wait) { wait(ms); });
     }
 
+    // As a run that rendered `wav` keeps it: with its checksum.
     void CacheTheRendering(const std::vector<char>& wav) {
-        fs::create_directories(Folder());
-        std::ofstream out(CachePath(), std::ios::binary | std::ios::trunc);
-        out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
+        ASSERT_TRUE(KeepRendering(Folder().string(), CachePath().filename().string(), wav));
     }
 
     testing::TempDir dir{"zv_rendered"};
@@ -134,8 +140,8 @@ TEST_F(RenderedTunesTest, RenderingSoundsAsTheLiveSynth) {
     EXPECT_LE(most, 1) << "the rendering differs from the live synth by " << most;
 }
 
-// The cache folder's file is what plays, as long as it is whole; a damaged one leaves the
-// tune to the live synth.
+// The cache folder's file is what plays, as long as it is whole and matches its checksum; a
+// damaged one leaves the tune to the live synth.
 TEST_F(RenderedTunesTest, CachedRenderingPlaysUnlessDamaged) {
     const std::vector<char> wav = RenderTune(kSoundfont, midi, kRate);
     ASSERT_FALSE(wav.empty());
@@ -162,6 +168,7 @@ TEST_F(RenderedTunesTest, CachedRenderingPlaysUnlessDamaged) {
              b[25] = 0x56;
          },
          false},
+        {"a sample changed", [](std::vector<char>& b) { b[kHeader + 20001] ^= 0x40; }, false},
     };
     const std::vector<std::int16_t> full = FromFirstSound(Samples(wav, kHeader));
     const std::vector<std::int16_t> half = FromFirstSound(Samples(halved, kHeader));
@@ -169,7 +176,7 @@ TEST_F(RenderedTunesTest, CachedRenderingPlaysUnlessDamaged) {
         SCOPED_TRACE(c.what);
         std::vector<char> file = halved;
         c.damage(file);
-        fs::create_directories(Folder());
+        CacheTheRendering(halved);
         {
             std::ofstream out(CachePath(), std::ios::binary | std::ios::trunc);
             out.write(file.data(), static_cast<std::streamsize>(file.size()));
@@ -293,10 +300,124 @@ TEST_F(RenderedTunesTest, FirstPlayFillsTheCacheFolder) {
     ASSERT_TRUE(fs::exists(CachePath())) << "nothing was rendered into " << Folder();
     const std::vector<char> cached = Bytes(CachePath());
     EXPECT_EQ(cached, RenderTune(kSoundfont, midi, kRate));
-    // Nothing half written is left beside it.
-    int files = 0;
-    for (const auto& e : fs::directory_iterator(Folder())) files += e.is_regular_file();
-    EXPECT_EQ(files, 1);
+    // Nothing half written is left beside it and its checksum.
+    std::set<std::string> files;
+    for (const auto& e : fs::directory_iterator(Folder())) files.insert(e.path().filename());
+    const std::string name = CachePath().filename();
+    EXPECT_EQ(files, (std::set<std::string>{name, name + ".sum"}));
+}
+
+// A MIDI file of one short note, which renders in a moment.
+std::vector<char> OneNote() {
+    using namespace std::string_literals;
+    const std::string bytes =
+        "MThd\0\0\0\x06\0\0\0\x01\x01\xE0"s  // one track, 480 ticks a beat
+        "MTrk\0\0\0\x10"s
+        "\0\xC0\0"s            // a piano
+        "\0\x90\x3C\x64"s      // middle C ...
+        "\x83\x60\x90\x3C\0"s  // ... for a beat
+        "\0\xFF\x2F\0"s;       // the end
+    return {bytes.begin(), bytes.end()};
+}
+
+void Spit(const fs::path& p, const std::vector<char>& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::set<std::string> Entries(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
+    return names;
+}
+
+// The renderings themselves, with SDL_mixer open on the dummy driver to load them as music.
+class CachedRenderings : public RenderedTunesTest {
+   protected:
+    void SetUp() override {
+        RenderedTunesTest::SetUp();
+        if (IsSkipped()) return;
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        opened = true;
+        folder = (dir.path / "tunes").string();
+    }
+    void TearDown() override {
+        if (!opened) return;
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    fs::path NotePath() const { return fs::path(folder) / RenderingName(kSoundfont, note, kRate); }
+
+    bool opened = false;
+    std::string folder;
+    const std::vector<char> note = OneNote();
+};
+
+// A rendering whose samples were damaged on the disk, its header whole, would play as noise
+// at every start: it is never played, and rendered again in its place.
+TEST_F(CachedRenderings, DamagedSamplesAreRenderedAgainAndAWholeRenderingIsUsedAsItIs) {
+    {
+        RenderedTunes first(kSoundfont, kRate, folder);
+        ASSERT_EQ(first.Find(note), nullptr) << "a rendering was there before any was made";
+        first.WaitUntilIdle();
+        ASSERT_NE(first.Find(note), nullptr);
+    }
+    const std::vector<char> whole = Bytes(NotePath());
+    ASSERT_TRUE(LooksLikeRendering(whole.data(), whole.size(), whole.size(), kRate));
+    ASSERT_GT(whole.size(), kHeader + 1000);
+    const struct {
+        const char* what;
+        std::size_t damaged;  // the byte whose lowest bit flips; 0 for none
+        bool checksum;        // its checksum kept beside it
+    } cases[] = {
+        {"whole", 0, true},
+        {"the first sample", kHeader, true},
+        {"a sample in the middle", whole.size() / 2, true},
+        {"the last sample", whole.size() - 1, true},
+        {"whole again", 0, true},
+        {"no checksum beside it", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> file = whole;
+        if (c.damaged != 0) file[c.damaged] ^= 0x01;
+        Spit(NotePath(), file);
+        if (!c.checksum) fs::remove(ChecksumPath(NotePath().string()));
+        const bool usable = c.damaged == 0 && c.checksum;
+        RenderedTunes later(kSoundfont, kRate, folder);
+        Mix_Music* music = later.Find(note);
+        later.WaitUntilIdle();
+        if (usable) {
+            EXPECT_NE(music, nullptr) << "a whole rendering was not used";
+        } else {
+            EXPECT_EQ(music, nullptr) << "the damaged rendering was played";
+            EXPECT_NE(later.Find(note), nullptr) << "the new rendering does not play";
+        }
+        // Either the file as it was, or the damaged one rendered anew.
+        EXPECT_TRUE(Bytes(NotePath()) == whole) << "the damaged rendering was kept";
+        EXPECT_TRUE(fs::exists(ChecksumPath(NotePath().string())));
+    }
+}
+
+// A run killed while it wrote a rendering leaves its part file; the next start removes it,
+// unless the run that writes it is still there.
+TEST_F(RenderedTunesTest, StartRemovesPartFilesOfRunsThatAreGone) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+    const std::string tune = "tune-0123456789abcdef.wav";
+    const std::vector<std::string> stale = {tune + ".part" + dead, tune + ".sum.part" + dead};
+    const std::set<std::string> kept = {tune + ".part" + alive, tune, tune + ".sum",
+                                        "tune-x.wav.partly", "notes.part" + dead};
+    fs::create_directories(Folder());
+    for (const auto& n : stale) Spit(Folder() / n, {'x'});
+    for (const auto& n : kept) Spit(Folder() / n, {'x'});
+    RenderedTunes tunes(kSoundfont, kRate, Folder().string());
+    EXPECT_EQ(Entries(Folder()), kept);
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Screenshots: the pictures folder read from user-dirs.dirs, the names by date and time,
-// and a save that never writes over a file and says why it failed.
+// Screenshots: the pictures folder read from user-dirs.dirs (a small regular file, or the
+// default folder), the names by date and time, and a save that never writes over a file and
+// says why it failed.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "backends/sdl/screenshot.h"
 #include "man_fixture.h"
@@ -63,6 +68,68 @@ TEST(PicturesDir, TheScreenshotFolderFollowsTheEnvironment) {
     EXPECT_EQ(ScreenshotDir(), (home / "Pictures" / "Zorvath").string());
     unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(home);
+}
+
+// A pipe or a device where user-dirs.dirs belongs used to hang F12 in the open or fill the
+// memory; such a file, or one far too large for its few lines, is named in one line and the
+// default folder is used.
+TEST(PicturesDir, AUserDirsThatIsNoSmallFileGivesTheDefaultFolderAndOneLine) {
+    namespace fs = std::filesystem;
+    const auto home = FreshTempDir("userdirs");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
+    fs::create_directories(home / "cfg");
+    const std::string file = (home / "cfg" / "user-dirs.dirs").string();
+    const std::string pictures = (home / "Pictures" / "Zorvath").string();
+    const std::string line = "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool pipe;
+        std::string want;
+        std::string why;  // "" for no line
+    } cases[] = {
+        {"a good file", [&] { std::ofstream(file) << line; }, false,
+         (home / "Fotos" / "Zorvath").string(), ""},
+        {"no file", [] {}, false, pictures, ""},
+        {"over 1 MiB",
+         [&] { std::ofstream(file) << line << "#" << std::string(std::size_t{1} << 20, ' '); },
+         false, pictures, "it is larger than 1 MiB"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, true, pictures,
+         "it is not a regular file"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, false, pictures,
+         "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        c.make();
+        // A reader that opens the pipe finds the good line in it rather than waiting for ever.
+        std::thread feeder;
+        if (c.pipe) {
+            feeder = std::thread([&] {
+                const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd < 0) return;
+                EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+                ::close(fd);
+            });
+        }
+        ::testing::internal::CaptureStderr();
+        const std::string dir = ScreenshotDir();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (feeder.joinable()) {
+            // Lets the feeder's open through when the game never opened the pipe.
+            const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            feeder.join();
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_EQ(dir, c.want);
+        EXPECT_EQ(said, c.why.empty() ? ""
+                                      : "zorvath: cannot read the user folders " + file + ": " +
+                                            c.why + "; screenshots go to " + pictures + "\n");
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(home);
 }
 
 std::tm At(int year, int month, int day, int h, int m, int s) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -333,6 +334,10 @@ TEST_F(ControllerMappings, FileLinesThatCountAndLinesThatAreSkipped) {
     Plug(PadDesc());
     const std::string guid = GuidOf(index);
     const std::string line = PadLine(guid);
+    const auto one = [](const std::string& why) {
+        return ": line 1 is not a mapping line (" + why + ") and was skipped";
+    };
+    const std::string inName = "the name holds platform:, which belongs in a field of its own";
     const struct {
         const char* what;
         std::vector<std::string> lines;
@@ -346,14 +351,55 @@ TEST_F(ControllerMappings, FileLinesThatCountAndLinesThatAreSkipped) {
          ""},
         {"only for another system", {line + "platform:Windows,"}, false, ""},
         {"Windows line carriage returns", {line + "\r"}, true, ""},
+        {"half axes, a reversed axis, a hint, no comma at the end",
+         {guid + ",Zorvath test pad,+leftx:+a1,-leftx:-a1~,a:b0,dpleft:h0.8,"
+                 "hint:SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1,platform:Linux"},
+         true,
+         ""},
         {"a stray line before the good one",
          {"# pads", "not a mapping", line},
          true,
-         ": line 2 is not a mapping line and was skipped"},
+         ": line 2 is not a mapping line (it does not start with a GUID) and was skipped"},
         {"three faults",
          {line, "0300,short guid,a:b0,", "zzzz" + guid.substr(4) + ",x,a:b0,", guid},
          true,
-         ": line 2 and 2 more lines are not mapping lines and were skipped"},
+         ": line 2 (it does not start with a GUID) and 2 more lines are not mapping lines and "
+         "were skipped"},
+        // SDL takes these as they are and drops their inputs only when a pad is opened.
+        {"inputs no gamepad has",
+         {guid + ",Name,zzz:qqq,"},
+         false,
+         one("'zzz' is no input of a gamepad")},
+        {"a button on nothing a pad has",
+         {guid + ",Name,a:qqq,"},
+         false,
+         one("'qqq' is not bN, aN or hN.M")},
+        {"a field without a value",
+         {guid + ",Name,a:b0,leftx,"},
+         false,
+         one("'leftx' is not written input:value")},
+        {"no inputs", {guid + ",Name,"}, false, one("it maps no input")},
+        {"a button on nothing in a line for Linux",
+         {guid + ",Name,a:qqq,platform:Linux,"},
+         false,
+         one("'qqq' is not bN, aN or hN.M")},
+        {"inputs no gamepad has in a line for another system",
+         {guid + ",Name,zzz:qqq,platform:Windows,"},
+         false,
+         ""},
+        {"a junk line after a good one keeps the good one",
+         {line, guid + ",Name,zzz:qqq,"},
+         true,
+         ": line 2 is not a mapping line ('zzz' is no input of a gamepad) and was skipped"},
+        // A platform in the name is none: SDL's own file reader would take it for one.
+        {"another system in the name of a line for this one",
+         {guid + ",Pad platform:Windows," + kBindings + "platform:Linux,"},
+         false,
+         one(inName)},
+        {"this system in the name",
+         {"", guid + ",platform:Linux pad," + kBindings},
+         false,
+         ": line 2 is not a mapping line (" + inName + ") and was skipped"},
     };
     Unplug();
     for (const auto& c : cases) {
@@ -369,16 +415,71 @@ TEST_F(ControllerMappings, FileLinesThatCountAndLinesThatAreSkipped) {
     }
 }
 
+// The checks refuse no line of those SDL itself knows.
+TEST_F(ControllerMappings, EveryMappingSdlKnowsPassesTheChecks) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < SDL_GameControllerNumMappings(); ++i) {
+        char* m = SDL_GameControllerMappingForIndex(i);
+        ASSERT_NE(m, nullptr);
+        lines.emplace_back(m);
+        SDL_free(m);
+    }
+    ASSERT_GT(lines.size(), 100u);
+    EXPECT_EQ(LoadMappings(lines), "");
+}
+
+// `n` mapping lines for as many pads, each padded in its name to `width` characters.
+std::vector<std::string> ManyPads(int n, std::size_t width = 0) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) {
+        char guid[33];
+        std::snprintf(guid, sizeof guid, "03000000%08x0000%012x", i, i);
+        std::string l = std::string(guid) + ",Pad " + std::to_string(i) + ",a:b0,leftx:a0,";
+        if (l.size() < width) l.insert(l.find(",a:"), width - l.size(), 'x');
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// Each mapping SDL adds costs more than the one before (it walks its list of them), so a
+// file far larger than a real one is refused whole, before any line of it is added.
+TEST_F(ControllerMappings, AFileOverTheCapsIsRefusedWholeInOneLine) {
+    std::vector<std::string> comments(5000, "# pads");
+    comments.push_back(ManyPads(1)[0]);
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string message;  // what follows the file's name; "" for none
+    } cases[] = {
+        {"5000 lines", ManyPads(5000), ""},
+        {"5001 lines", ManyPads(5001), ": it has more than 5000 lines"},
+        {"5000 comments and a line", comments, ": it has more than 5000 lines"},
+        {"over 1 MiB in 4000 lines", ManyPads(4000, 300), ": it is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        be.reset();
+        be = MakeSdlBackend(SdlOptions{});
+        const int before = SDL_GameControllerNumMappings();
+        EXPECT_EQ(LoadMappings(c.lines),
+                  c.message.empty()
+                      ? ""
+                      : "cannot read the gamepad mappings in " + mappingFile + c.message);
+        EXPECT_EQ(SDL_GameControllerNumMappings() - before,
+                  c.message.empty() ? static_cast<int>(c.lines.size()) : 0);
+    }
+}
+
 TEST_F(ControllerMappings, AFileThatCannotBeReadIsOneLineNamingIt) {
     EXPECT_EQ(AddPadMappings((dir / "none" / "gamecontrollerdb.txt").string()), "");
     const std::string folder = (dir / "folder").string();
     std::filesystem::create_directories(folder);
     const std::string huge = (dir / "huge.txt").string();
     std::ofstream(huge).close();
-    std::filesystem::resize_file(huge, (16u << 20) + 1);
+    std::filesystem::resize_file(huge, (1u << 20) + 1);
     const std::pair<std::string, std::string> cases[] = {
         {folder, "cannot read the gamepad mappings in " + folder + ": it is not a file"},
-        {huge, "cannot read the gamepad mappings in " + huge + ": it is larger than 16 MiB"},
+        {huge, "cannot read the gamepad mappings in " + huge + ": it is larger than 1 MiB"},
     };
     for (const auto& [path, message] : cases) EXPECT_EQ(AddPadMappings(path), message);
 }
@@ -445,7 +546,8 @@ TEST_F(ControllerMappings, TheGameReadsTheFileAtStartAndSaysOneLineAboutAFault) 
             if (l.find("gamecontrollerdb") == std::string::npos) continue;
             ++about;
             EXPECT_EQ(l, "zorvath: the gamepad mappings in " + file.string() +
-                             ": line 1 and 1 more line are not mapping lines and were skipped");
+                             ": line 1 (it does not start with a GUID) and 1 more line are not "
+                             "mapping lines and were skipped");
         }
         EXPECT_EQ(about, c.lines) << o.err;
     }

@@ -22,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/gamepad.h"
 #include "platform/real_clock.h"
+#include "platform/signals.h"
 #include "raster/composition.h"
 #include "raster/pause_picture.h"
 
@@ -64,6 +65,8 @@ class SdlBackend : public Backend {
         // A missing joystick subsystem only means keyboard play; without the gamepad layer
         // every joystick is read raw.
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+        // SDL makes TERM and INT a quit event; a closed terminal must close the window too.
+        CloseOnHangUp();
         int scale = options.scale;
         if (scale <= 0) {
             SDL_Rect desk{0, 0, 0, 0};
@@ -155,6 +158,8 @@ class SdlBackend : public Backend {
     bool PollClose() override {
         Drain();
         ActOnRequests();
+        // A hang-up is no event of SDL's; it is seen here, where TERM's quit event is.
+        if (CloseSignalled()) closeRequested_ = true;
         return closeRequested_;
     }
 
@@ -193,7 +198,7 @@ class SdlBackend : public Backend {
         const auto began = std::chrono::steady_clock::now();
         TellPause(true);
         Show(PausedPicture(shown_, PauseSign()));
-        while (!resume_ && !closeRequested_) {
+        while (!resume_ && !closeRequested_ && !CloseSignalled()) {
             SDL_Event e;
             // Woken by events alone; the timeout only lets a lost wake-up cost a second.
             if (SDL_WaitEventTimeout(&e, 1000) == 1) Note(e);

@@ -25,8 +25,11 @@
 namespace zv {
 namespace {
 
-// The community file is well under 1 MiB; anything far larger is not a mapping file.
-constexpr std::uintmax_t kMaxBytes = 16u << 20;
+// A real mapping file is far smaller: the community's, for every system, is about 2,000
+// lines, well under 1 MiB. SDL looks each new mapping up in, and appends it to, the list of
+// all it has, so a line costs more the more came before; 5,000 cost about a quarter second.
+constexpr std::uintmax_t kMaxBytes = std::uintmax_t{1} << 20;
+constexpr std::size_t kMaxLines = 5000;
 
 bool IsGuid(std::string_view s) {
     if (s.size() != 32) return false;
@@ -36,13 +39,82 @@ bool IsGuid(std::string_view s) {
     return true;
 }
 
-// The value of the line's platform: field; "" when it has none.
-std::string_view PlatformOf(std::string_view line) {
-    constexpr std::string_view kField = "platform:";
-    const size_t at = line.find(kField);
-    if (at == std::string_view::npos) return {};
-    std::string_view v = line.substr(at + kField.size());
-    return Trim(v.substr(0, v.find(',')));
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+// A joystick's input as SDL reads it: bN, aN (aN~ reversed, +aN or -aN half), or hN.M, the hat
+// number one digit.
+bool IsJoystickInput(std::string_view v) {
+    if (!v.empty() && (v.front() == '+' || v.front() == '-')) v.remove_prefix(1);
+    if (v.size() < 2) return false;
+    const std::string_view rest = v.substr(1);
+    switch (v.front()) {
+        case 'b':
+            return AllDigits(rest);
+        case 'a':
+            return AllDigits(rest.back() == '~' ? rest.substr(0, rest.size() - 1) : rest);
+        case 'h':
+            return rest.size() >= 3 && AllDigits(rest.substr(0, 1)) && rest[1] == '.' &&
+                   AllDigits(rest.substr(2));
+        default:
+            return false;
+    }
+}
+
+// A gamepad's button or axis by SDL's name for it, +leftx or -leftx for half an axis.
+bool IsGamepadInput(std::string_view name) {
+    if (!name.empty() && (name.front() == '+' || name.front() == '-')) name.remove_prefix(1);
+    const std::string n(name);
+    return SDL_GameControllerGetButtonFromString(n.c_str()) != SDL_CONTROLLER_BUTTON_INVALID ||
+           SDL_GameControllerGetAxisFromString(n.c_str()) != SDL_CONTROLLER_AXIS_INVALID;
+}
+
+// What is wrong with a mapping line for this system, "" when nothing; `platform` gets its
+// platform field, and a line for another system is not looked into. SDL itself keeps a
+// line of unknown inputs and only drops them when a pad is opened.
+std::string FaultOf(std::string_view line, std::string_view& platform) {
+    platform = {};
+    std::vector<std::string_view> fields;
+    for (size_t from = 0;;) {
+        const size_t comma = line.find(',', from);
+        fields.push_back(Trim(line.substr(from, comma - from)));
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+    }
+    if (!IsGuid(fields[0])) return "it does not start with a GUID";
+    if (fields.size() < 3) return "it has no name and inputs after the GUID";
+    // SDL's own file reader finds platform: anywhere in the line, the name too.
+    if (fields[1].find("platform:") != std::string_view::npos) {
+        return "the name holds platform:, which belongs in a field of its own";
+    }
+    fields.erase(fields.begin(), fields.begin() + 2);
+    fields.erase(std::remove(fields.begin(), fields.end(), std::string_view()), fields.end());
+    for (const std::string_view f : fields) {
+        if (f.rfind("platform:", 0) == 0) platform = Trim(f.substr(f.find(':') + 1));
+    }
+    if (!platform.empty() && platform != SDL_GetPlatform()) return "";
+    int inputs = 0;
+    for (const std::string_view f : fields) {
+        const size_t colon = f.find(':');
+        if (colon == std::string_view::npos) {
+            return "'" + std::string(f) + "' is not written input:value";
+        }
+        const std::string_view key = f.substr(0, colon);
+        if (key == "platform" || key == "hint" || key == "crc" || key == "sdk>=" ||
+            key == "sdk<=") {
+            continue;
+        }
+        if (!IsGamepadInput(key)) return "'" + std::string(key) + "' is no input of a gamepad";
+        // SDL's own lines leave an input the pad does not have empty.
+        const std::string_view value = Trim(f.substr(colon + 1));
+        if (value.empty()) continue;
+        if (!IsJoystickInput(value)) return "'" + std::string(value) + "' is not bN, aN or hN.M";
+        ++inputs;
+    }
+    return inputs == 0 ? "it maps no input" : "";
 }
 
 }  // namespace
@@ -59,31 +131,44 @@ std::string AddPadMappings(const std::string& path) {
     if (!std::filesystem::is_regular_file(status)) return cannot + ": it is not a file";
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return cannot;
-    if (size > kMaxBytes) return cannot + ": it is larger than 16 MiB";
-    const std::optional<std::string> text = ReadWholeFile(path, nullptr, kMaxBytes);
-    if (!text) return cannot;
+    if (size > kMaxBytes) {
+        return cannot + ": it is larger than " + std::to_string(kMaxBytes >> 20) + " MiB";
+    }
+    std::string unread;
+    const std::optional<std::string> text = ReadWholeFile(path, &unread, kMaxBytes);
+    if (!text) return cannot + ": " + unread;
+    // Counted before any line is taken, so a file refused adds nothing.
+    const std::size_t ends = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n'));
+    if (ends + (!text->empty() && text->back() != '\n' ? 1 : 0) > kMaxLines) {
+        return cannot + ": it has more than " + std::to_string(kMaxLines) + " lines";
+    }
 
     int bad = 0;
     int firstBad = 0;
+    std::string firstWhy;
     std::istringstream lines(*text);
     std::string raw;
     for (int lineNo = 1; std::getline(lines, raw); ++lineNo) {
         const std::string_view line = Trim(raw);
         if (line.empty() || line.front() == '#') continue;
+        std::string_view platform;
+        std::string fault = FaultOf(line, platform);
         // Lines for other systems belong in the same file and are no fault.
-        const std::string_view platform = PlatformOf(line);
         if (!platform.empty() && platform != SDL_GetPlatform()) continue;
-        const std::string mapping(line);
-        if (!IsGuid(line.substr(0, line.find(','))) ||
-            SDL_GameControllerAddMapping(mapping.c_str()) < 0) {
-            if (bad++ == 0) firstBad = lineNo;
+        if (fault.empty() && SDL_GameControllerAddMapping(std::string(line).c_str()) < 0) {
+            fault = "SDL refuses it";
+        }
+        if (fault.empty()) continue;
+        if (bad++ == 0) {
+            firstBad = lineNo;
+            firstWhy = std::move(fault);
         }
     }
     if (bad == 0) return "";
     std::string why = "the gamepad mappings in " + path + ": line " + std::to_string(firstBad);
-    if (bad == 1) return why + " is not a mapping line and was skipped";
-    return why + " and " + std::to_string(bad - 1) + " more " + (bad == 2 ? "line" : "lines") +
-           " are not mapping lines and were skipped";
+    if (bad == 1) return why + " is not a mapping line (" + firstWhy + ") and was skipped";
+    return why + " (" + firstWhy + ") and " + std::to_string(bad - 1) + " more " +
+           (bad == 2 ? "line" : "lines") + " are not mapping lines and were skipped";
 }
 
 std::vector<std::string> DescribeJoysticks() {

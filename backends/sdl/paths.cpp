@@ -4,7 +4,9 @@
 #include "platform/paths.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace zv {
@@ -18,6 +20,26 @@ std::string TakeSdlString(char* s) {
     return out;
 }
 
+// A relative or empty XDG_* folder is to be ignored, as if it were not set; so is a relative
+// home. nullptr then.
+const char* AbsoluteFolder(const char* variable) {
+    const char* dir = std::getenv(variable);
+    return dir != nullptr && dir[0] == '/' ? dir : nullptr;
+}
+
+std::string XdgDir(const char* variable, const char* underHome) {
+    if (const char* xdg = AbsoluteFolder(variable)) return std::string(xdg) + "/zorvath";
+    if (const char* home = AbsoluteFolder("HOME"))
+        return std::string(home) + underHome + "/zorvath";
+    return "";
+}
+
+// Without doubling a slash, as SDL joined them.
+std::string Join(std::string dir, const char* rest) {
+    if (dir.back() != '/') dir += '/';
+    return dir + rest;
+}
+
 }  // namespace
 
 std::string ProgramDir() {
@@ -25,22 +47,23 @@ std::string ProgramDir() {
     return dir.empty() ? "." : dir;
 }
 
+// SDL_GetPrefPath took XDG_DATA_HOME as it stood, relative or empty; the folder and its
+// name, the folders it is made with and its closing slash stay as SDL made them.
 std::string PrefDir() {
-    return TakeSdlString(SDL_GetPrefPath("zorvath", "zorvath"));
+    std::string dir;
+    if (const char* xdg = AbsoluteFolder("XDG_DATA_HOME")) {
+        dir = Join(xdg, "zorvath/zorvath/");
+    } else if (const char* home = AbsoluteFolder("HOME")) {
+        dir = Join(Join(home, ".local/share"), "zorvath/zorvath/");
+    } else {
+        return "";
+    }
+    for (std::size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
+        const std::string part = dir.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return "";
+    }
+    return dir;
 }
-
-namespace {
-
-// A relative XDG_* folder is to be ignored, as if it were not set.
-std::string XdgDir(const char* variable, const char* underHome) {
-    const char* xdg = std::getenv(variable);
-    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/zorvath";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + underHome + "/zorvath";
-    return "";
-}
-
-}  // namespace
 
 std::string ConfigDir() {
     return XdgDir("XDG_CONFIG_HOME", "/.config");

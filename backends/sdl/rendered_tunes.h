@@ -4,7 +4,8 @@
 // The tunes as SDL_mixer music rendered ahead of time: from the player's cache folder
 // ($XDG_CACHE_HOME/zorvath, by default ~/.cache/zorvath) when an earlier run rendered them,
 // otherwise rendered on a thread of low priority while the live synth plays them, for their
-// next play.
+// next play. Each rendering keeps its checksum beside it, and one that no longer matches it
+// is removed and rendered again.
 #pragma once
 #include <SDL_mixer.h>
 
@@ -19,9 +20,18 @@
 
 namespace zv {
 
+// The file beside the rendering `path` that holds its checksum.
+std::string ChecksumPath(const std::string& path);
+
+// Writes `wav` as the rendering `name` in `folder`, and its checksum beside it; false when
+// either cannot be written.
+bool KeepRendering(const std::string& folder, const std::string& name,
+                   const std::vector<char>& wav);
+
 class RenderedTunes {
    public:
-    // `folder` "" keeps renderings in memory only.
+    // `folder` "" keeps renderings in memory only. Removes what renderings of runs that are
+    // gone left half written in the folder.
     RenderedTunes(std::string font, int rate, std::string folder);
     ~RenderedTunes();
     RenderedTunes(const RenderedTunes&) = delete;
@@ -48,6 +58,7 @@ class RenderedTunes {
     };
 
     bool CachedInFile(const std::string& path) const;
+    void RemoveStalePieces() const;
     void Work();
 
     const std::string font_;

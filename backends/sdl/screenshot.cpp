@@ -11,16 +11,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "backends/sdl/picture.h"
 #include "base/text.h"
+#include "base/whole_file.h"
 
 namespace zv {
 namespace {
 
 constexpr const char* kPicturesKey = "XDG_PICTURES_DIR=";
+// A real user-dirs.dirs is a few hundred bytes; the settings file has the same cap.
+constexpr std::size_t kLargestUserDirs = std::size_t{1} << 20;
 // Enough for a burst of F12 within one second; a folder that refuses them all is at fault.
 constexpr int kMostSuffixes = 1000;
 
@@ -97,12 +100,24 @@ std::string ScreenshotDir() {
     const std::string file =
         (config != nullptr ? std::string(config) : std::string(home) + "/.config") +
         "/user-dirs.dirs";
-    // A missing or unreadable file reads as empty: the default folder then.
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string pictures = PicturesDirFrom(text.str(), home);
-    return pictures.empty() ? "" : pictures + "/Zorvath";
+    // A missing file reads as empty: the default folder then. A pipe or a device in its place
+    // would hang the game in the open or fill the memory, so only a regular file is read.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    std::string why = ec ? ec.message() : "";
+    std::optional<std::string> text;
+    if (status.type() == std::filesystem::file_type::not_found) {
+        why.clear();
+    } else if (!ec) {
+        text = ReadWholeFile(file, &why, kLargestUserDirs);
+    }
+    const std::string pictures = PicturesDirFrom(text.value_or(""), home);
+    std::string dir = pictures.empty() ? "" : pictures + "/Zorvath";
+    if (!why.empty()) {
+        std::fprintf(stderr, "zorvath: cannot read the user folders %s: %s; screenshots go to %s\n",
+                     file.c_str(), why.c_str(), dir.c_str());
+    }
+    return dir;
 }
 
 std::string ScreenshotName(const std::tm& when, int n) {

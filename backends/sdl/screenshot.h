@@ -17,6 +17,8 @@ std::string PicturesDirFrom(const std::string& userDirs, const std::string& home
 
 // Where screenshots go: the player's pictures folder (from $XDG_CONFIG_HOME/user-dirs.dirs,
 // by default ~/.config/user-dirs.dirs) and in it Zorvath; "" when there is no home folder.
+// A user-dirs.dirs that is there but is no regular file of at most 1 MiB, or cannot be read,
+// is named in one line on stderr and the default folder is used.
 std::string ScreenshotDir();
 
 // zorvath-YYYY-MM-DD-HHMMSS.png for `when`; the n-th name of the same second, n > 1, ends
