@@ -130,7 +130,7 @@ class KillDuringSave : public ::testing::Test {
 
     // Starts a save loop on the folder; its pipe gives its reports. Returns once it has read
     // the file.
-    pid_t StartLoop(int& out) {
+    pid_t StartLoop(int& out) const {
         int fds[2];
         if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
         const pid_t pid = ::fork();
