@@ -158,7 +158,7 @@ int main() {
     try {
         return zv::RunPage();
     } catch (const std::exception& e) {
-        Say(std::string("zorvath: ") + e.what());
+        zv::Say(std::string("zorvath: ") + e.what());
         zv::TellPage(std::string("failed: ") + e.what());
         return 1;
     }
