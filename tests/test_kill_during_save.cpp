@@ -91,32 +91,11 @@ class KillDuringSave : public ::testing::Test {
     // Starts the child, waits until it has read the file, lets it save for a random few
     // milliseconds (none at times), kills it and reads what it reported.
     Round KillOnce() {
-        int fds[2];
-        if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(fds[1], 1);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            ::execl(ZORVATH_SAVE_LOOP, ZORVATH_SAVE_LOOP, dir_.path.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        char ready = 0;
-        const bool started = ::read(fds[0], &ready, 1) == 1;
-        if (started) {
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random_)));
-        }
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Round r{best_, 0, {}};
-        std::int32_t saved = 0;
-        while (::read(fds[0], &saved, sizeof saved) == sizeof saved) r.lastReported = saved;
-        ::close(fds[0]);
-        if (!started) throw std::runtime_error("the save loop did not start");
+        int out = -1;
+        const pid_t pid = StartLoop(out);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random_)));
+        Round r{StopLoop(pid, out, best_), 0, {}};
         r.text = Slurp(dir_.path / "Pelto.HDat");
         const auto best = WholeFileBest(r.text);
         r.onDisk = best.value_or(std::numeric_limits<i32>::min());
@@ -144,7 +123,10 @@ class KillDuringSave : public ::testing::Test {
         }
         ::close(fds[1]);
         char ready = 0;
-        if (::read(fds[0], &ready, 1) != 1) throw std::runtime_error("the save loop did not start");
+        if (::read(fds[0], &ready, 1) != 1) {
+            StopLoop(pid, fds[0], 0);
+            throw std::runtime_error("the save loop did not start");
+        }
         out = fds[0];
         return pid;
     }
