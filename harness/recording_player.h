@@ -35,7 +35,35 @@ class Player : public ForwardingBackend {
     bool JoyRead(int id, JoyReading& out) override;
     bool PollClose() override;
 
+   protected:
+    // On a virtual clock, a stretch of reads that answer alike is not played read by read:
+    // once a wait has seen the same reads come back at the same pace, the waits that would
+    // only repeat them are passed over, their reads taken and the clock moved on at once.
+    void SleepFor(const WakeUp& wake) override;
+
    private:
+    // Where the player stands, as a wait sees it.
+    struct Spot {
+        int line = 0;  // the line being played
+        size_t next = 0;
+        std::uint64_t taken = 0;
+        std::uint64_t groupLeft = 0;
+        size_t groupAt = 0;
+        std::uint32_t now = 0;
+        std::uint32_t step = 0;  // how far ahead the wait looked
+        bool valid = false;
+    };
+    Spot Here(std::uint32_t now, std::uint32_t step);
+    // How many of the reads since `before` the last wait may be taken again without
+    // playing them, and takes them; 0 when the reads do not repeat.
+    std::uint64_t SkipLikeReads(const Spot& before, const Spot& now, std::uint64_t reads,
+                                std::uint64_t most);
+    // The reads already taken of the group's turn being played.
+    std::uint64_t TakenOfTurn() const;
+    std::uint64_t TurnLength() const;
+    // Moves `n` reads on inside the group, fewer than are left in it.
+    void AdvanceInGroup(std::uint64_t n);
+
     // The next token, which must be of `kind`; null once the recording is used up.
     const Token* Take(Kind kind, const std::string& what);
     // Steps into a group that starts at the next token.
@@ -54,6 +82,8 @@ class Player : public ForwardingBackend {
     std::uint32_t lastReadTick_ = 0;
     bool closing_ = false;
     int probeReadsLeft_ = 0;  // joystick reads still to come that are the probe's
+    std::uint64_t readsSinceSleep_ = 0;
+    Spot lastSleep_;
 };
 
 }  // namespace zv

@@ -19,8 +19,9 @@ using namespace recording_codec;
 
 namespace {
 
-// Nor does any game make more reads than this.
-constexpr std::uint64_t kMostReads = std::uint64_t{1} << 40;
+// Nor does any game make more reads than this: two a millisecond (the title's, with a
+// joystick) for the whole 49.7 days of the clock's cycle.
+constexpr std::uint64_t kMostReads = std::uint64_t{1} << 33;
 // The recorder writes lines of some 72 characters; one far longer is not a recording's.
 constexpr size_t kLongestLine = 4096;
 

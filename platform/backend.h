@@ -93,6 +93,9 @@ class Backend {
 
     // Handles the window system's pending events; true once the user asked to close.
     virtual bool PollClose() = 0;
+    // True where a sleep moves the clock at once to the time it waits for (a headless run):
+    // there a wait costs nothing, however long.
+    virtual bool VirtualClock() { return false; }
     // Whether Present wants pictures at all; a headless run without screenshots does not.
     virtual bool NeedsFrames() { return true; }
     // Shows a finished 409 x 253 picture of the window. A backend that keeps the picture

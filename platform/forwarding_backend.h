@@ -17,6 +17,7 @@ class ForwardingBackend : public Backend {
     int JoyCount() override { return below_.JoyCount(); }
     bool JoyRead(int id, JoyReading& out) override { return below_.JoyRead(id, out); }
     bool PollClose() override { return below_.PollClose(); }
+    bool VirtualClock() override { return below_.VirtualClock(); }
     bool NeedsFrames() override { return below_.NeedsFrames(); }
     void Present(Picture& frame) override { below_.Present(frame); }
     void SetCaption(const std::string& utf8) override { below_.SetCaption(utf8); }

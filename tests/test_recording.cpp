@@ -14,6 +14,8 @@
 #include "backends/headless/backend.h"
 #include "harness/recording.h"
 #include "man_fixture.h"
+#include "platform/forwarding_backend.h"
+#include "shell/trace.h"
 #include "trace_lines.h"
 #include "zorvath_run.h"
 
@@ -134,6 +136,7 @@ TEST_F(RecordingTest, NumbersOnlyInTheRecordersFormAndWithinReach) {
         manyLongRunLines.push_back(line);
     }
     manyLongRunLines.push_back("end 1");
+    const std::string cycleOfReads = "s*2147483648 s*2147483648 s*2147483648 s*2147483648";
     const struct {
         const char* name;
         std::string version;
@@ -162,6 +165,10 @@ TEST_F(RecordingTest, NumbersOnlyInTheRecordersFormAndWithinReach) {
          {"seed 1 clock-start 0", "s*18446744073709551615 s*2", "end 1"},
          "line 3: cannot read"},
         {"reads beyond reach", "2", manyLongRunLines, "more reads than any run makes"},
+        {"one read more than the clock's cycle holds",
+         "2",
+         {"seed 1 clock-start 0", cycleOfReads + " s", "end 8589934593"},
+         "line 3: more reads than any run makes"},
         {"a line past any the recorder writes",
          "2",
          {"seed 1 clock-start 0",
@@ -200,6 +207,10 @@ TEST_F(RecordingTest, NumbersOnlyInTheRecordersFormAndWithinReach) {
         Write(text);
         EXPECT_NE(Refusal().find(c.says), std::string::npos) << Refusal();
     }
+    // Two reads a millisecond for the clock's whole cycle is as many as a file may hold.
+    Write("zorvath-recording 2\n" + RecordingLine(2, "seed 1 clock-start 0") + "\n" +
+          RecordingLine(3, cycleOfReads) + "\n" + RecordingLine(4, "end 8589934592") + "\n");
+    EXPECT_EQ(Refusal(), "");
     // Written with CR LF, a whole good file is refused for that and not called damaged.
     RecordSample();
     std::string crlf;
@@ -606,6 +617,116 @@ TEST_F(RecordedRunTest, ReplayRefusesADamagedRecordingAndExitsWithAnError) {
     Outcome play = Zorvath("--headless --replay " + path + " --trace " + P("t.jsonl"));
     EXPECT_EQ(play.code, 1);
     EXPECT_NE(play.err.find("line 3: the line is damaged"), std::string::npos) << play.err;
+}
+
+// ---- Idle stretches on the virtual clock ----
+
+// A wrapper that hides the virtual clock below it, so the player plays every read.
+struct ReadByRead : ForwardingBackend {
+    using ForwardingBackend::ForwardingBackend;
+    bool VirtualClock() override { return false; }
+};
+
+struct Replayed {
+    std::string trace;
+    std::uint64_t waits = 0;  // the sleeps that moved the clock
+    std::uint32_t clock = 0;  // where it stood at the end
+};
+
+// Replays `recording` in this process on the virtual clock, into a fresh data folder.
+Replayed ReplayHere(const std::string& recording, const std::filesystem::path& dir, bool skip) {
+    const Recording r = Recording::Read(recording);
+    HeadlessBackend hb(r.settings.clockStart);
+    ReadByRead hidden(hb);
+    Player player(skip ? static_cast<Backend&>(hb) : hidden, r);
+    Replayed out;
+    hb.onWait = [&out](std::uint32_t, std::uint32_t) { ++out.waits; };
+    const std::filesystem::path data = dir / (skip ? "skip" : "each");
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    auto audio = MakeSilentAudio(player);
+    ManOptions o;
+    o.assetDir = ZORVATH_ASSET_DIR;
+    o.programDir = data.string();
+    o.seed = r.settings.seed;
+    Man man(player, *audio, o);
+    const std::string tracePath = (data / "trace.jsonl").string();
+    {
+        Trace trace(tracePath);
+        trace.Attach(man);
+        try {
+            man.Load();
+            man.Run();
+        } catch (const ProgramEnd&) {
+        }
+        trace.Close();
+    }
+    out.trace = ReadAll(tracePath);
+    out.clock = hb.Ticks();
+    return out;
+}
+
+// A file of the given lines (from line 3 on, after "seed 3 clock-start 0") and end count.
+std::string Crafted(const std::vector<std::string>& lines, std::uint64_t reads) {
+    std::string text = "zorvath-recording 3\n" + RecordingLine(2, "seed 3 clock-start 0") + "\n";
+    int n = 2;
+    for (const std::string& l : lines) text += RecordingLine(++n, l) + "\n";
+    return text + RecordingLine(++n, "end " + std::to_string(reads)) + "\n";
+}
+
+// An idle title or game-over screen reads the same every millisecond: on the virtual clock
+// its replay passes over the repeats at once, and plays the same game as read by read.
+TEST_F(RecordedRunTest, IdleStretchesReplayAtOnceAndPlayTheSameGame) {
+    struct Case {
+        const char* name;
+        const char* timeline;  // recorded through the program, when set
+        std::string crafted;   // otherwise this file
+        const char* games;
+    };
+    const Case cases[] = {
+        {"idle title with a joystick",
+         "0 joy 32767 0\n200000 space down\n200200 space up\n300000 space down\n"
+         "300100 space up\n",
+         "", "1"},
+        {"idle title and game-over screen",
+         "150000 space down\n150100 space up\n400000 space down\n400100 space up\n", "", "1"},
+        {"a group whose reads all answer alike", nullptr,
+         Crafted({"n0 (s+s)*300000 s q1@1"}, 600002), ""},
+        {"a group that one wait reads part of", nullptr,
+         Crafted({"n0 (s*3+s)*100000 s q1@1"}, 400002), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.timeline != nullptr) {
+            std::ofstream(P("idle.txt")) << c.timeline;
+            std::filesystem::remove_all(dir / "data");
+            const Outcome rec =
+                Zorvath("--headless --seed 3 --games " + std::string(c.games) +
+                        " --idle-limit 4000000 --input " + P("idle.txt") + " --record " + path);
+            ASSERT_EQ(rec.code, 0) << rec.err;
+        } else {
+            Write(c.crafted);
+        }
+        const Replayed each = ReplayHere(path, dir, false);
+        const Replayed skipped = ReplayHere(path, dir, true);
+        ASSERT_GT(each.waits, 100000u) << "the case has no idle stretch";
+        EXPECT_LT(skipped.waits, 2000u);
+        EXPECT_EQ(skipped.clock, each.clock);
+        EXPECT_GT(Lines(each.trace).size(), 1u);
+        EXPECT_TRUE(skipped.trace == each.trace) << skipped.trace.substr(0, 1000);
+    }
+}
+
+// The longest group a file may hold, idle at the title for 2^31 - 1 turns of a stick and
+// Space: some 25 days of the game's clock, replayed in a few waits.
+TEST_F(RecordedRunTest, TheLongestIdleGroupReplaysInAFewWaits) {
+    const std::uint64_t turns = (std::uint64_t{1} << 31) - 1;
+    Write(Crafted({"n1 j32767,0*3 (s+j32767,0)*" + std::to_string(turns) + " s q1@1"},
+                  1 + 3 + 2 * turns + 1));
+    const Replayed r = ReplayHere(path, dir, true);
+    EXPECT_LT(r.waits, 2000u);
+    EXPECT_GE(r.clock, turns);
+    EXPECT_NE(r.trace.find("\"ev\":\"end\""), std::string::npos) << r.trace.substr(0, 500);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class HeadlessBackend : public Backend {
     int JoyCount() override { return joyCount; }
     bool JoyRead(int id, JoyReading& out) override;
     bool PollClose() override;
+    bool VirtualClock() override { return !real_; }
     bool NeedsFrames() override { return keepFrames || static_cast<bool>(onPresent); }
     void Present(Picture& frame) override;
     void SetCaption(const std::string& utf8) override { caption = utf8; }
