@@ -1,8 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The machine's millisecond clock, and a sleep that ends as a given millisecond begins:
-// through most of the wait the thread sleeps, and only its last fraction watches the clock.
+// The machine's millisecond clock, and a sleep that ends as a given millisecond begins.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -18,26 +17,17 @@ class RealClock {
     // it had not: a pause is taken out of the game's time this way.
     void Skip(std::chrono::steady_clock::duration d) { start_ += d; }
 
-    // Sleeps until the clock reads `due` (modulo 2^32; at once when it has). With `exact` it
-    // wakes a margin early and watches the clock for the rest, the margin following how late
-    // the system has woken us lately, so a busy or virtual machine still catches the
-    // millisecond while a quiet one watches for only a fraction of it. `nap`, when given,
+    // Sleeps until the clock reads `due` (modulo 2^32; at once when it has): to the moment
+    // that millisecond begins, never watching the clock. A frame is on time anywhere in its
+    // due millisecond, and a system wakes a sleeper well within one. `nap`, when given,
     // does the sleeping of whole milliseconds and returns true when something else woke it;
     // the sleep then ends there and SleepUntil returns true.
-    bool SleepUntil(std::uint32_t due, bool exact,
-                    const std::function<bool(int ms)>& nap = nullptr);
-
-    long long MarginUs() const;
-    // How late the latest sleep woke, in microseconds.
-    long long LastLateUs() const { return lastLateUs_; }
+    bool SleepUntil(std::uint32_t due, const std::function<bool(int ms)>& nap = nullptr);
 
    private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point start_;
     std::uint32_t offset_;
-    // The worst lateness of the recent wake-ups, in microseconds, fading as it ages.
-    long long peakUs_ = 0;
-    long long lastLateUs_ = 0;
 };
 
 }  // namespace zv

@@ -13,7 +13,7 @@ void HeadlessBackend::Wait(std::uint32_t ms) {
     if (onWait) onWait(now_, ms);
     waitedMs += ms;
     if (real_) {
-        real_->SleepUntil(real_->Ticks() + ms, true);
+        real_->SleepUntil(real_->Ticks() + ms);
     } else {
         now_ += ms;
     }

@@ -213,11 +213,11 @@ class SdlBackend : public Backend {
 
    protected:
     // Keys, the joystick and the close all come as events here, so `look` is not needed.
-    // A wait without events must begin its millisecond on time (the frame loop, a sound),
-    // so it watches the clock for its last fraction; one that wakes on events does not.
+    // A wait without events must begin its millisecond on time (the frame loop, a sound);
+    // the clock's sleep ends as it begins.
     void SleepFor(const WakeUp& wake) override {
         if (!wake.onEvent) {
-            if (wake.at) clock_.SleepUntil(*wake.at, true);
+            if (wake.at) clock_.SleepUntil(*wake.at);
             return;
         }
         // The caller has just pumped; what was queued since wakes it at once.
@@ -228,7 +228,7 @@ class SdlBackend : public Backend {
             SDL_WaitEventTimeout(nullptr, kLongestEventWaitMs);
             return;
         }
-        clock_.SleepUntil(*wake.at + wake.slackMs, false,
+        clock_.SleepUntil(*wake.at + wake.slackMs,
                           [](int ms) { return SDL_WaitEventTimeout(nullptr, ms) == 1; });
     }
 
