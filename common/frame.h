@@ -28,6 +28,8 @@ struct Frame {
     InputReads& input;  // the keys and the joystick
     Rng& rng;
     FrameInput& seen;
+    // False when nothing will read this frame's pictures (no window, no screenshot of it).
+    bool shown = true;
 };
 
 }  // namespace zv

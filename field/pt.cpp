@@ -52,11 +52,28 @@ void ObstaclePass(GameRecord& v, Frame& f) {
     }
 }
 
+// A frame nobody is shown draws nothing. The back buffer and the display are drawn whole
+// from the record every frame, so the next frame shown is the same either way.
+class DropDraws {
+   public:
+    DropDraws(Surface& back, Surface& display, bool drop) : back_(back), display_(display) {
+        back_.dropsDraws = display_.dropsDraws = drop;
+    }
+    ~DropDraws() { back_.dropsDraws = display_.dropsDraws = false; }
+    DropDraws(const DropDraws&) = delete;
+    DropDraws& operator=(const DropDraws&) = delete;
+
+   private:
+    Surface& back_;
+    Surface& display_;
+};
+
 }  // namespace
 
 Collision PT(GameRecord& v, Frame& f) {
     Surface& back = f.back;
     Surface& display = f.display;
+    const DropDraws unseen(back, display, !f.shown);
     LoadMap(v, f.rng);
     Chara(v, f);
     OpaqueCopy(back, 0, 0, display.Width(), display.Height(), f.road, v.ScrollX, v.ScrollY);

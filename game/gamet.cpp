@@ -66,6 +66,7 @@ void Gamet(Man& m) {
         if (v.GameState != kRunning) return;
         m.LIFE.width -= 1;
         if (m.LIFE.width == 1) DeathFound(m, kExhaustion);
+        m.frame.shown = m.be.NeedsFrames() || (m.hooks.readsFrame && m.hooks.readsFrame());
         const Collision found = PT(v, m.frame);
         // The finished frame is shown before anything is done about what it found, so a
         // death shows the frame it happened in and a heal's gauge shows up a frame later.

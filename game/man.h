@@ -36,6 +36,9 @@ struct ManHooks {
     std::function<void()> onDie;    // right after the best distance is saved
     std::function<void()> onTitle;  // the reset has run
     std::function<void()> onEnd;    // the close handler
+    // Whether something reads the pictures of the frame about to be drawn (a screenshot of
+    // it) where the backend shows none.
+    std::function<bool()> readsFrame;
 };
 
 // Sets `hook` to run `first`, then whatever it ran before, so several watchers can share it.

@@ -125,6 +125,7 @@ void OutsideRows(Rop rop, Pixel* d, std::ptrdiff_t dStride, const Surface& src, 
 
 void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& src, int sx, int sy,
             Rop rop) {
+    if (dst.dropsDraws) return;
     if (&dst == &src && (rop != Rop::SrcCopy || src.HasRepeat())) {
         // Only a plain copy can run over its own rows in place; the rest read a copy.
         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): src is dst, written below

@@ -37,6 +37,8 @@ class Surface {
     Pixel BackColour() const { return back_; }
 
     bool visible = true;
+    // While set, every blit onto the surface is dropped (a frame nobody is shown).
+    bool dropsDraws = false;
 
     // Lays a picture at drawable (0, 0) over the back colour.
     void LayPicture(const Picture& picture);

@@ -221,7 +221,10 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
     // Frames are counted across the whole run, from 1; shots name the frame they show.
     std::uint64_t frames = 0;
     const std::set<int> shots(o.shotAt.begin(), o.shotAt.end());
-    if (!shots.empty()) std::filesystem::create_directories(o.shotDir);
+    if (!shots.empty()) {
+        std::filesystem::create_directories(o.shotDir);
+        man.hooks.readsFrame = [&] { return shots.count(static_cast<int>(frames + 1)) != 0; };
+    }
     man.hooks.onFrame = [&] {
         ++frames;
         if (shots.count(static_cast<int>(frames)) == 0) return;

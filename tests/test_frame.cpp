@@ -4,9 +4,12 @@
 // The frame procedure: an obstacle's life on the road and the pixels a frame is made of.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "field/pt.h"
+#include "harness/autoplay.h"
 #include "man_fixture.h"
 
 namespace zv {
@@ -289,6 +292,52 @@ TEST_F(FrameTest, TopVisibleRowsShowRoadAtTheLargestScroll) {
     EXPECT_EQ(stale, 0);
     // The row below comes from the picture itself.
     for (int x = 0; x < 405; ++x) ASSERT_EQ(Back().Get(x, 24), road.Get(x + 12, 0)) << x;
+}
+
+// The pictures of the chosen frames of twelve games of the random player, by frame number,
+// with every frame drawn (`drawAll`) or only the chosen ones, as a headless run draws.
+std::map<int, Picture> ChosenFrames(const std::set<int>& chosen, bool drawAll) {
+    const auto dir = testing::FreshTempDir("frames");
+    HeadlessBackend be;
+    be.keepFrames = drawAll;
+    auto game = testing::MakeHeadlessGame(be, dir, 7);
+    Man& man = *game.man;
+    Autoplay player(3);
+    be.keySource = [&](Key key, std::uint32_t now) {
+        return player.Held(man.v, man.Star.visible, key, now);
+    };
+    int frames = 0;
+    std::map<int, Picture> out;
+    if (!drawAll) man.hooks.readsFrame = [&] { return chosen.count(frames + 1) != 0; };
+    man.hooks.onFrame = [&] {
+        if (chosen.count(++frames) != 0) out[frames] = man.win.Compose();
+    };
+    man.hooks.onTitle = [&] {
+        if (man.gamesEnded >= 12) man.loop.RequestClose();
+    };
+    try {
+        man.Load();
+        man.Run();
+    } catch (const ProgramEnd&) {
+    }
+    std::filesystem::remove_all(dir);
+    return out;
+}
+
+// A frame nobody is shown draws nothing; the frames that are read, right after such a
+// stretch, at its first frame and one after another, are the same as with every frame drawn.
+TEST(UnseenFrames, ChosenFramesMatchThoseOfARunThatDrawsEveryFrame) {
+    const std::set<int> chosen = {1, 2, 3, 40, 41, 300, 301, 302, 777, 1500, 2600};
+    const std::map<int, Picture> all = ChosenFrames(chosen, true);
+    const std::map<int, Picture> some = ChosenFrames(chosen, false);
+    ASSERT_GE(all.size(), 8u) << "the games ended too soon for the chosen frames";
+    ASSERT_EQ(some.size(), all.size());
+    for (const auto& [frame, picture] : all) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        EXPECT_TRUE(some.at(frame).pixels == picture.pixels);
+    }
+    // The chosen frames differ among themselves, so they show play and not a still picture.
+    EXPECT_FALSE(all.at(40).pixels == all.at(300).pixels);
 }
 
 }  // namespace
