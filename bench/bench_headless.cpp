@@ -3,9 +3,10 @@
 
 // A thousand games of the random player on the headless backend, as `zorvath --headless
 // --games 1000 --input random:1` plays them: the time they take, the frames per second, and
-// how that time compares with the two whole-frame copies every frame must make (the road
-// into the back buffer, the back buffer onto the display), timed in the same process, as
-// the machine's memory runs at the time.
+// how that time compares with the two whole-frame copies a drawn frame makes (the road into
+// the back buffer, the back buffer onto the display), timed in the same process, as the
+// machine's memory runs at the time. Played twice: as a headless run plays them, drawing
+// nothing nobody is shown, and with every frame drawn, as a window would have them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,11 +43,13 @@ double TwoCopiesUs() {
 void BM_ThousandRandomGames(benchmark::State& state) {
     const auto dir = zv::testing::FreshTempDir("bench");
     const int games = static_cast<int>(state.range(0));
+    const bool drawn = state.range(1) != 0;
     std::int64_t frames = 0;
     double seconds = 0;
     for (auto _ : state) {
         const auto began = Clock::now();
         zv::HeadlessBackend be;
+        be.keepFrames = drawn;
         auto game = zv::testing::MakeHeadlessGame(be, dir, 1);
         zv::Man& man = *game.man;
         zv::Autoplay player(1);
@@ -74,6 +77,11 @@ void BM_ThousandRandomGames(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ThousandRandomGames)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ThousandRandomGames)
+    ->ArgNames({"games", "drawn"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
