@@ -5,33 +5,32 @@
 // change per line, on the game's millisecond clock counted from the start of the run. Keys
 // are physical keys; the player's bindings say which of the game's keys each one is.
 #pragma once
-#include <bitset>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "harness/timeline_line.h"
+#include "harness/timeline_reader.h"
 #include "platform/backend.h"
-#include "platform/gamepad.h"
 #include "platform/key_names.h"
 
 namespace zv {
 
+// The whole script is checked when it is made; its lines are then read again as the clock
+// asks for them, so memory does not grow with it. A run's clock only moves forward, and so
+// the questions cost nothing much; one about an earlier time reads again from the top.
+// Questions change the read position: one Timeline serves one thread.
 class Timeline {
    public:
-    struct State {
-        std::bitset<kScancodeCount> keys;  // down, by scancode
-        bool Down(int scancode) const { return keys.test(static_cast<std::size_t>(scancode)); }
-        bool joyPlugged = true;
-        JoyReading joy{32767, 0};  // a raw joystick
-        PadState pad;              // a gamepad, at rest until a line moves it
-    };
+    using State = TimelineState;
 
     // Throws std::runtime_error naming the line that cannot be read.
     static Timeline Parse(const std::string& text);
+    // Also throws when the file changes during the run, naming it.
     static Timeline Load(const std::string& path);
 
-    // The state `ms` milliseconds after the start of the run.
+    // The state `ms` milliseconds after the start of the run, good until the next question.
     const State& At(std::uint32_t ms) const;
     // Whether the game's `key` is held `ms` milliseconds after the start of the run.
     bool Held(std::uint32_t ms, Key key, const KeyBindings& bindings) const;
@@ -47,23 +46,36 @@ class Timeline {
     // for one would wait for ever.
     bool WaitsForever(std::uint32_t ms, const KeyBindings& bindings) const;
     // The time of the last change, 0 for a timeline without one.
-    std::uint32_t LastChangeMs() const { return changes_.empty() ? 0 : changes_.back().ms; }
+    std::uint32_t LastChangeMs() const { return lastChangeMs_; }
     // The length of the first pause asked after `after` and by `upTo` (lines "MS pause
     // LENGTH"); empty when none is.
     std::optional<std::uint32_t> PauseAsked(std::uint32_t after, std::uint32_t upTo) const;
 
    private:
-    struct Change {
-        std::uint32_t ms;
-        State after;
+    explicit Timeline(const std::shared_ptr<const TimelineSource>& source);
+
+    // A place in the lines; a copy starts again from the top.
+    struct Cursor {
+        explicit Cursor(const std::shared_ptr<const TimelineSource>& source)
+            : lines(source, TimelineReader::Pass::Again) {}
+        Cursor(const Cursor& other) : lines(other.lines) {}
+        Cursor& operator=(const Cursor& other);
+        Cursor(Cursor&&) = default;
+        Cursor& operator=(Cursor&&) = default;
+        ~Cursor() = default;
+        // The line after those taken, read when first asked for; false at the end.
+        bool Peek();
+        void Restart();
+
+        TimelineReader lines;
+        std::optional<TimelineLine> next;        // read, not yet taken
+        State state;                             // every change taken
+        std::optional<std::uint32_t> lastTaken;  // the time of the last change or pause taken
     };
-    State start_;
-    std::vector<Change> changes_;  // in time order
-    struct Pause {
-        std::uint32_t ms;
-        std::uint32_t length;
-    };
-    std::vector<Pause> pauses_;  // in time order
+    mutable Cursor changes_;
+    mutable Cursor pauses_;
+    bool hasChanges_ = false;
+    std::uint32_t lastChangeMs_ = 0;
     bool hasJoystick_ = false;
     bool hasGamepad_ = false;
 };
