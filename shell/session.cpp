@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 
 #include "backends/headless/backend.h"
 #include "backends/headless/scratch_folder.h"
@@ -19,6 +20,7 @@
 #include "backends/sdl/audio.h"
 #include "backends/sdl/backend.h"
 #include "base/parse_number.h"
+#include "base/say.h"
 #include "game/man.h"
 #include "harness/autoplay.h"
 #include "harness/recording.h"
@@ -57,6 +59,17 @@ void CheckCombinations(const Options& o) {
     CheckOutputs(o);
 }
 
+// A folder the command line named, made when it is missing; one that cannot be costs one
+// line of ours naming it, where the library's exception would name its own call.
+void MakeFolder(const std::string& dir, const char* what) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        throw std::runtime_error(std::string("cannot make ") + what + " " + dir + ": " +
+                                 ec.message());
+    }
+}
+
 // Gives the headless backend its keys and joystick from a timeline or the random player.
 void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t clockStart,
                   const KeyBindings& keys, std::optional<Timeline>& timeline,
@@ -83,7 +96,7 @@ void AddPlayersPadMappings() {
     if (config.empty()) return;
     const std::string why =
         AddPadMappings((std::filesystem::path(config) / "gamecontrollerdb.txt").string());
-    if (!why.empty()) std::fprintf(stderr, "zorvath: %s\n", why.c_str());
+    if (!why.empty()) Say("zorvath: " + why);
 }
 
 // Everything a run is made of below the window, in the order it must be torn down.
@@ -144,7 +157,7 @@ void Connect(const Options& o, Stack& st) {
     } else {
         std::string whySilent;
         st.audio = MakeSdlAudio(*st.top, whySilent);
-        if (!whySilent.empty()) std::fprintf(stderr, "zorvath: %s\n", whySilent.c_str());
+        if (!whySilent.empty()) Say("zorvath: " + whySilent);
     }
     st.audio->SetVolumes(st.prefs.musicVolume, st.prefs.effectsVolume);
     st.base->OnMuteKey([audio = st.audio.get()] { audio->ToggleMute(); });
@@ -162,7 +175,7 @@ Settings ReadSettings(const Options& o) {
     if (path.empty()) return {};
     std::vector<std::string> problems;
     Settings s = LoadSettings(path, !o.settings.empty(), problems);
-    for (const std::string& line : problems) std::fprintf(stderr, "zorvath: %s\n", line.c_str());
+    for (const std::string& line : problems) Say("zorvath: " + line);
     return s;
 }
 
@@ -222,7 +235,7 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
     std::uint64_t frames = 0;
     const std::set<int> shots(o.shotAt.begin(), o.shotAt.end());
     if (!shots.empty()) {
-        std::filesystem::create_directories(o.shotDir);
+        MakeFolder(o.shotDir, "the pictures' folder");
         man.hooks.readsFrame = [&] { return shots.count(static_cast<int>(frames + 1)) != 0; };
     }
     man.hooks.onFrame = [&] {
@@ -245,7 +258,9 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
         man.Load();
         if (o.startupTime) {
             const auto ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - started);
-            std::fprintf(stderr, "zorvath: title on screen after %.1f ms\n", ms.count());
+            char said[64];
+            std::snprintf(said, sizeof said, "zorvath: title on screen after %.1f ms", ms.count());
+            Say(said);
         }
         man.Run();
     } catch (const ProgramEnd&) {
@@ -254,9 +269,12 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
     if (trace) trace->Close();
     if (o.headless) {
         const double s = std::chrono::duration<double>(SteadyClock::now() - playStarted).count();
-        std::fprintf(stderr, "zorvath: %d games, %llu frames in %.2f s: %.0f frames per second\n",
-                     man.gamesEnded, static_cast<unsigned long long>(frames), s,
-                     s > 0 ? static_cast<double>(frames) / s : 0.0);
+        char said[128];
+        std::snprintf(said, sizeof said,
+                      "zorvath: %d games, %llu frames in %.2f s: %.0f frames per second",
+                      man.gamesEnded, static_cast<unsigned long long>(frames), s,
+                      s > 0 ? static_cast<double>(frames) / s : 0.0);
+        Say(said);
     }
     st.manForInput = nullptr;
 }
@@ -279,11 +297,13 @@ int RunGame(int argc, char** argv) {
     }
     CheckCombinations(o);
     if (o.listPads) {
-        const auto sdl = MakeSdlBackend(SdlOptions{});
+        // Only the joysticks: the list needs no window, nor a display.
+        const PadLayer layer;
         AddPlayersPadMappings();
         const auto pads = DescribeJoysticks();
         if (pads.empty()) std::puts("no joystick found");
-        for (const auto& line : pads) std::puts(line.c_str());
+        // A device names itself, in whatever bytes it likes.
+        for (const auto& line : pads) std::puts(WithoutControls(line).c_str());
         return 0;
     }
     const std::string programDir = ProgramDir();
@@ -300,7 +320,7 @@ int RunGame(int argc, char** argv) {
     mo.saveInProgramDir = !recordDir.empty() || data.from != DataDir::From::Installed;
     mo.dataDir = recordDir.empty() ? PrefDir() : "";
     mo.seed = o.seed;
-    if (!o.dataDir.empty()) std::filesystem::create_directories(o.dataDir);
+    if (!o.dataDir.empty()) MakeFolder(o.dataDir, "the data folder");
 
     Stack st;
     st.prefs = ReadSettings(o);

@@ -114,6 +114,21 @@ TEST_F(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
     std::filesystem::remove_all(dataDir);
 }
 
+// Without a driver named, the window opens on the X server of DISPLAY (an empty
+// SDL_VIDEODRIVER names none).
+TEST_F(RealWindow, OpensOnTheDisplayWhenNoDriverIsNamed) {
+    const auto dataDir = zv::testing::FreshTempDir("xvfb");
+    const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
+                             {"DISPLAY=" + display, "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy",
+                              "HOME=" + dataDir.string(), "XDG_CONFIG_HOME=" + dataDir.string()});
+    std::string title;
+    const Window w = AwaitGameWindow(title);
+    EXPECT_NE(w, 0u) << "no game window appeared";
+    kill(game, SIGTERM);
+    EXPECT_EQ(WaitExit(game), 0);
+    std::filesystem::remove_all(dataDir);
+}
+
 // The title waits for events alone while nothing happens; a close signal, which SDL turns
 // into a close of the window only at its next look at the queue, still ends the game.
 TEST_F(RealWindow, CloseSignalEndsTheGameWaitingOnTheTitle) {

@@ -3,7 +3,7 @@
 
 // Screenshots: the pictures folder read from user-dirs.dirs (a small regular file, or the
 // default folder), the names by date and time, and a save that never writes over a file and
-// says why it failed.
+// says why it failed; F12 on the window, whose lines show a path's control bytes escaped.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
@@ -16,9 +16,12 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
 
+#include "backends/sdl/backend.h"
 #include "backends/sdl/screenshot.h"
 #include "man_fixture.h"
+#include "raster/composition.h"
 
 namespace zv::testing {
 namespace {
@@ -230,6 +233,75 @@ TEST(Screenshot, AFailureNamesTheFileOrFolderAndItsCause) {
     // The writer found afterwards still writes.
     EXPECT_EQ(SaveScreenshot(Little(), pictures, when).why, "");
     std::filesystem::remove_all(root);
+}
+
+// F12 on the window names the file it saved, or the folder it could not: a home folder whose
+// name holds a line end or an escape sequence shows it as \xNN in that one line.
+TEST(Screenshot, F12sLinesShowAPathsControlBytesEscaped) {
+    namespace fs = std::filesystem;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const auto root = FreshTempDir("shotnames");
+    fs::create_directories(root / "esc\x1b]2;x\a" / "Pictures");
+    fs::create_directories(root / "new\nline");
+    std::ofstream(root / "new\nline" / "Pictures") << "not a folder";
+    fs::create_directories(root / "cfg\n" / "user-dirs.dirs");
+    const std::string r = root.string();
+    const struct {
+        const char* what;
+        fs::path home;
+        const char* config;    // under `root`; nullptr for none there
+        std::string out, err;  // what each line starts with; "" for no line
+    } cases[] = {
+        {"saved", root / "esc\x1b]2;x\a", nullptr,
+         "zorvath: screenshot saved as " + r + "/esc\\x1b]2;x\\x07/Pictures/Zorvath/zorvath-", ""},
+        {"no folder for it", root / "new\nline", nullptr, "",
+         "zorvath: cannot save the screenshot " + r +
+             "/new\\x0aline/Pictures/Zorvath: cannot make the folder: "},
+        {"no user-dirs.dirs to read", root / "plain", "cfg\n",
+         "zorvath: screenshot saved as " + r + "/plain/Pictures/Zorvath/zorvath-",
+         "zorvath: cannot read the user folders " + r +
+             "/cfg\\x0a/user-dirs.dirs: it is not a regular file; screenshots go to " + r +
+             "/plain/Pictures/Zorvath"},
+    };
+    Picture frame;
+    frame.width = kClientWidth;
+    frame.height = kClientHeight;
+    frame.bitsPerPixel = 32;
+    frame.pixels.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, kWhite);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("HOME", c.home.c_str(), 1);
+        if (c.config != nullptr) {
+            setenv("XDG_CONFIG_HOME", (root / c.config).c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+        const auto be = MakeSdlBackend(SdlOptions{});
+        Picture shown = frame;
+        be->Present(shown);
+        SDL_Event f12{};
+        f12.type = f12.key.type = SDL_KEYDOWN;
+        f12.key.state = SDL_PRESSED;
+        f12.key.keysym.sym = SDLK_F12;
+        f12.key.keysym.scancode = SDL_SCANCODE_F12;
+        ASSERT_EQ(SDL_PushEvent(&f12), 1) << SDL_GetError();
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        be->PollClose();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        for (const auto& [said, want] : {std::pair{out, c.out}, std::pair{err, c.err}}) {
+            if (want.empty()) {
+                EXPECT_EQ(said, "");
+                continue;
+            }
+            EXPECT_EQ(said.rfind(want, 0), 0u) << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+            EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+        }
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,19 +1,30 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Start-up of the real program: a missing picture stops it with one line naming the file.
+// Start-up of the real program: a missing picture stops it with one line naming the file, and
+// so does a display that does not answer; --list-pads needs no display; and a path in a
+// message shows its control bytes escaped.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "backends/headless/backend.h"
 #include "backends/sdl/audio.h"
+#include "harness/recording.h"
 #include "man_fixture.h"
 #include "platform/audio.h"
+#include "trace_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -119,6 +130,221 @@ TEST(Startup, WindowWithoutADisplayIsRefusedUnlessADriverIsAskedFor) {
         (bare + "SDL_VIDEODRIVER=dummy " + game + " --list-pads >/dev/null 2>" + err).c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::remove_all(dir);
+}
+
+struct Child {
+    int code = -1;
+    bool hung = false;
+    std::string out, err;
+};
+
+// Runs the program in `dir` as a player would, without the test's display, video driver or
+// settings: DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset, HOME and XDG_CONFIG_HOME
+// are in `dir`, then `env` is added. A child still running after 20 s is killed as hung.
+Child RunBare(const fs::path& dir, const std::vector<std::string>& args,
+              const std::vector<std::string>& env) {
+    const std::string out = (dir / "stdout.txt").string();
+    const std::string err = (dir / "stderr.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(v);
+        setenv("HOME", dir.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+        if (std::freopen(out.c_str(), "w", stdout) == nullptr ||
+            std::freopen(err.c_str(), "w", stderr) == nullptr) {
+            _exit(126);
+        }
+        std::vector<char*> argv{const_cast<char*>(ZORVATH_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Child c;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            c.hung = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!c.hung) c.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    c.out = zv::testing::ReadAll(out);
+    c.err = zv::testing::ReadAll(err);
+    return c;
+}
+
+// An X display number no server holds: neither its socket nor its lock file is there. The
+// tests' own Xvfb servers take the first free numbers from 0.
+std::string UnansweredDisplay() {
+    for (int n = 55;; ++n) {
+        const std::string x = std::to_string(n);
+        if (!fs::exists("/tmp/.X11-unix/X" + x) && !fs::exists("/tmp/.X" + x + "-lock")) {
+            return ":" + x;
+        }
+    }
+}
+
+// A recording that ends at once: a window opened for it closes by itself.
+std::string ShortRecording(const fs::path& dir) {
+    std::string rec = (dir / "short.rec").string();
+    zv::HeadlessBackend below;
+    zv::Recorder r(below, rec, {std::uint64_t{1}, 0});
+    r.JoyCount();
+    r.Finish();
+    return rec;
+}
+
+// A DISPLAY left over from a session that is gone used to start the game on an invisible
+// fallback driver, for ever, with a line of the Wayland library's about XDG_RUNTIME_DIR.
+TEST(Startup, ADisplayThatDoesNotAnswerIsRefusedInOneLineNamingIt) {
+    const fs::path dir = zv::testing::FreshTempDir("stale");
+    const std::string x = UnansweredDisplay();
+    fs::create_directories(dir / "runtime");
+    const std::string noX =
+        "the display '" + x + "' (no X server answers there, or it turns the game away)";
+    const struct {
+        const char* what;
+        std::vector<std::string> env;
+        std::string says;
+    } cases[] = {
+        {"an X display", {"DISPLAY=" + x}, "zorvath: cannot open " + noX + "\n"},
+        {"a Wayland display without its runtime folder",
+         {"WAYLAND_DISPLAY=zorvath-none", "XDG_RUNTIME_DIR="},
+         "zorvath: cannot open the Wayland display 'zorvath-none' (XDG_RUNTIME_DIR, the folder "
+         "of its socket, is not set)\n"},
+        {"both, neither answering",
+         {"DISPLAY=" + x, "WAYLAND_DISPLAY=zorvath-none",
+          "XDG_RUNTIME_DIR=" + (dir / "runtime").string()},
+         "zorvath: cannot open " + noX +
+             " nor the Wayland display 'zorvath-none' (no compositor answers there, or it "
+             "turns the game away)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Child r = RunBare(dir, {"--scale", "1", "--data-dir", dir.string()}, c.env);
+        ASSERT_FALSE(r.hung) << "still running after 20 s";
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, c.says);
+    }
+    // Asked for by name, a driver without a screen still opens the window.
+    const Child dummy = RunBare(dir, {"--replay", ShortRecording(dir), "--data-dir", dir.string()},
+                                {"SDL_VIDEODRIVER=dummy", "DISPLAY=" + x});
+    ASSERT_FALSE(dummy.hung);
+    EXPECT_EQ(dummy.code, 0) << dummy.err;
+    fs::remove_all(dir);
+}
+
+// Listing the joysticks opens no window, so it needs no display at all.
+TEST(Startup, ListPadsNeedsNoDisplay) {
+    const fs::path dir = zv::testing::FreshTempDir("listpads");
+    const struct {
+        const char* what;
+        std::vector<std::string> env;
+    } cases[] = {
+        {"no display", {}},
+        {"the dummy driver", {"SDL_VIDEODRIVER=dummy"}},
+        {"a display that does not answer", {"DISPLAY=" + UnansweredDisplay()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Child r = RunBare(dir, {"--list-pads"}, c.env);
+        ASSERT_FALSE(r.hung) << "still running after 20 s";
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        // No joystick here as a rule; one plugged into the machine is listed instead.
+        if (r.out != "no joystick found\n") {
+            const auto lines = zv::testing::Lines(r.out);
+            ASSERT_FALSE(lines.empty());
+            for (const auto& l : lines) EXPECT_EQ(l.rfind("joystick ", 0), 0u) << l;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+// A folder name holding a line end or an escape sequence shows it as \xNN in every line
+// that names it, so it can neither forge a second line nor drive the terminal.
+TEST(Startup, APathInAMessageShowsItsControlBytesEscaped) {
+    const fs::path dir = zv::testing::FreshTempDir("escaped");
+    const fs::path nl = dir / "new\nline";
+    const fs::path esc = dir / "esc\x1b[31m";
+    const std::string nlShown = dir.string() + "/new\\x0aline";
+    const std::string escShown = dir.string() + "/esc\\x1b[31m";
+    fs::create_directories(esc / "config" / "zorvath");
+    std::ofstream(esc / "bad.ini") << "scale = 99\n";
+    std::ofstream(dir / "new\nfile") << "not a folder";
+    const std::string guid = "03000000000000000000000000000000";
+    auto mappings = [&](const std::string& sub, const std::string& line) {
+        fs::create_directories(esc / sub / "zorvath");
+        std::ofstream(esc / sub / "zorvath" / "gamecontrollerdb.txt") << line << "\n";
+        return "XDG_CONFIG_HOME=" + (esc / sub).string();
+    };
+    const std::vector<std::string> play = {"--headless", "--games",    "1",         "--input",
+                                           "random:1",   "--data-dir", dir.string()};
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), play.begin(), play.end());
+        return args;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int code;
+        std::string line;
+    } cases[] = {
+        {"a settings file that is not there",
+         with({"--settings", (nl / "zorvath.ini").string()}),
+         {},
+         0,
+         "zorvath: cannot read the settings " + nlShown + "/zorvath.ini: no such file"},
+        {"a line at fault in a settings file",
+         with({"--settings", (esc / "bad.ini").string()}),
+         {},
+         0,
+         "zorvath: " + escShown + "/bad.ini:1: scale wants a whole number from 1 to 16, not '99'"},
+        {"a data folder under a file",
+         {"--headless", "--games", "1", "--data-dir", (dir / "new\nfile" / "data").string()},
+         {},
+         1,
+         "zorvath: cannot make the data folder " + dir.string() +
+             "/new\\x0afile/data: Not a directory"},
+        {"a recording that is not there",
+         {"--headless", "--replay", (esc / "none.rec").string()},
+         {},
+         1,
+         "zorvath: cannot read the recording " + escShown + "/none.rec: no such file"},
+        {"a mapping of inputs no gamepad has",
+         {"--list-pads"},
+         {mappings("inputs", guid + ",Name,zzz:qqq,")},
+         0,
+         "zorvath: the gamepad mappings in " + escShown +
+             "/inputs/zorvath/gamecontrollerdb.txt: line 1 is not a mapping line ('zzz' is no "
+             "input of a gamepad) and was skipped"},
+        {"a mapping with a platform in the pad's name",
+         {"--list-pads"},
+         {mappings("named", guid + ",platform:Linux pad,a:b0,")},
+         0,
+         "zorvath: the gamepad mappings in " + escShown +
+             "/named/zorvath/gamecontrollerdb.txt: line 1 is not a mapping line (the name holds "
+             "platform:, which belongs in a field of its own) and was skipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Child r = RunBare(dir, c.args, c.env);
+        ASSERT_FALSE(r.hung) << "still running after 20 s";
+        EXPECT_EQ(r.code, c.code) << r.err;
+        const auto lines = zv::testing::Lines(r.err);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << r.err;
+        // Each line is one of ours, none of them forged by a name or holding a raw escape.
+        for (const auto& l : lines) EXPECT_EQ(l.rfind("zorvath: ", 0), 0u) << l;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    }
     fs::remove_all(dir);
 }
 

@@ -12,13 +12,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "backends/sdl/desktop_video.h"
 #include "backends/sdl/picture.h"
 #include "backends/sdl/screenshot.h"
+#include "base/say.h"
 #include "platform/backend.h"
 #include "platform/gamepad.h"
 #include "platform/real_clock.h"
@@ -30,18 +32,6 @@ namespace zv {
 namespace {
 
 constexpr int kLongestEventWaitMs = 200;
-
-// Without a display SDL would fall back to drawing off screen, and the game would play
-// where nobody sees it; only a driver asked for by name may do that.
-void RequireDisplay() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver != nullptr && *driver != '\0') return;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
-        throw std::runtime_error("no display: set DISPLAY, or use --headless");
-    }
-}
 
 class SdlBackend : public Backend {
    public:
@@ -57,11 +47,10 @@ class SdlBackend : public Backend {
         // above all) costs more than the rest of start-up. SDL_RENDER_DRIVER overrides it.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        RequireDisplay();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-            throw std::runtime_error(std::string("cannot start the video system: ") +
-                                     SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+            throw std::runtime_error(std::string("cannot start SDL's events: ") + SDL_GetError());
         }
+        StartDesktopVideo();
         // A missing joystick subsystem only means keyboard play; without the gamepad layer
         // every joystick is read raw.
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_InitSubSystem(SDL_INIT_JOYSTICK);
@@ -340,11 +329,11 @@ class SdlBackend : public Backend {
         localtime_r(&now, &local);
         const SavedShot shot = SaveScreenshot(shown_, ScreenshotDir(), local);
         if (shot.why.empty()) {
-            std::printf("zorvath: screenshot saved as %s\n", shot.path.c_str());
+            const std::string line = WithoutControls("zorvath: screenshot saved as " + shot.path);
+            std::puts(line.c_str());
             std::fflush(stdout);
         } else {
-            std::fprintf(stderr, "zorvath: cannot save the screenshot %s: %s\n", shot.path.c_str(),
-                         shot.why.c_str());
+            Say("zorvath: cannot save the screenshot " + shot.path + ": " + shot.why);
         }
     }
 

@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "backends/sdl/backend.h"
+#include "base/printable.h"
 #include "base/text.h"
 #include "base/whole_file.h"
 #include "platform/backend.h"
@@ -30,6 +32,11 @@ namespace {
 // all it has, so a line costs more the more came before; 5,000 cost about a quarter second.
 constexpr std::uintmax_t kMaxBytes = std::uintmax_t{1} << 20;
 constexpr std::size_t kMaxLines = 5000;
+
+// A piece of the player's line in a message: a line may run to the file's 1 MiB.
+std::string Quoted(std::string_view s) {
+    return "'" + Printable(s, 40) + "'";
+}
 
 bool IsGuid(std::string_view s) {
     if (s.size() != 32) return false;
@@ -100,18 +107,18 @@ std::string FaultOf(std::string_view line, std::string_view& platform) {
     for (const std::string_view f : fields) {
         const size_t colon = f.find(':');
         if (colon == std::string_view::npos) {
-            return "'" + std::string(f) + "' is not written input:value";
+            return Quoted(f) + " is not written input:value";
         }
         const std::string_view key = f.substr(0, colon);
         if (key == "platform" || key == "hint" || key == "crc" || key == "sdk>=" ||
             key == "sdk<=") {
             continue;
         }
-        if (!IsGamepadInput(key)) return "'" + std::string(key) + "' is no input of a gamepad";
+        if (!IsGamepadInput(key)) return Quoted(key) + " is no input of a gamepad";
         // SDL's own lines leave an input the pad does not have empty.
         const std::string_view value = Trim(f.substr(colon + 1));
         if (value.empty()) continue;
-        if (!IsJoystickInput(value)) return "'" + std::string(value) + "' is not bN, aN or hN.M";
+        if (!IsJoystickInput(value)) return Quoted(value) + " is not bN, aN or hN.M";
         ++inputs;
     }
     return inputs == 0 ? "it maps no input" : "";
@@ -169,6 +176,21 @@ std::string AddPadMappings(const std::string& path) {
     if (bad == 1) return why + " is not a mapping line (" + firstWhy + ") and was skipped";
     return why + " (" + firstWhy + ") and " + std::to_string(bad - 1) + " more " +
            (bad == 2 ? "line" : "lines") + " are not mapping lines and were skipped";
+}
+
+PadLayer::PadLayer() {
+    // Without the gamepad layer every joystick is still listed, as read raw.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        started_ = SDL_INIT_GAMECONTROLLER;
+    } else if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+        started_ = SDL_INIT_JOYSTICK;
+    } else {
+        throw std::runtime_error(std::string("cannot look for joysticks: ") + SDL_GetError());
+    }
+}
+
+PadLayer::~PadLayer() {
+    SDL_QuitSubSystem(started_);
 }
 
 std::vector<std::string> DescribeJoysticks() {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "backends/sdl/picture.h"
+#include "base/say.h"
 #include "base/text.h"
 #include "base/whole_file.h"
 
@@ -114,8 +115,8 @@ std::string ScreenshotDir() {
     const std::string pictures = PicturesDirFrom(text.value_or(""), home);
     std::string dir = pictures.empty() ? "" : pictures + "/Zorvath";
     if (!why.empty()) {
-        std::fprintf(stderr, "zorvath: cannot read the user folders %s: %s; screenshots go to %s\n",
-                     file.c_str(), why.c_str(), dir.c_str());
+        Say("zorvath: cannot read the user folders " + file + ": " + why + "; screenshots go to " +
+            dir);
     }
     return dir;
 }
