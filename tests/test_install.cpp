@@ -3,24 +3,30 @@
 
 // The installed game: `cmake --install` into a folder of its own, the files where a desktop
 // looks for them, the installed program finding its data with no help from the environment,
-// the validators of the menu entry, metainfo and manual page, and one version everywhere.
+// the validators of the menu entry, metainfo and manual page, what a software store reads in
+// them, and one version everywhere.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "as_player.h"
 #include "shell/options.h"
 #include "trace_lines.h"
+#include "xvfb_server.h"
 
 namespace zv {
 namespace {
@@ -142,6 +148,82 @@ TEST_F(Installed, DesktopEntryNamesTheInstalledProgramAndIcon) {
     const std::string meta = ReadAll(Share("metainfo/" ZORVATH_APP_ID ".metainfo.xml"));
     EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" ZORVATH_APP_ID ".desktop</launchable>"),
               std::string::npos);
+}
+
+std::string Trim(const std::string& s) {
+    const size_t from = s.find_first_not_of(" \t");
+    if (from == std::string::npos) return "";
+    return s.substr(from, s.find_last_not_of(" \t") - from + 1);
+}
+
+// The keys of a desktop entry's [Desktop Entry] group and their values.
+std::map<std::string, std::string> EntryKeys(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(text);
+    bool inGroup = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            inGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (inGroup && eq != std::string::npos)
+            keys[Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+    }
+    return keys;
+}
+
+// Whether `s` holds kana or kanji: in UTF-8, U+3000 to U+9FFF begin with a byte E3 to E9.
+bool HasJapanese(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0xE3 && b <= 0xE9;
+    });
+}
+
+TEST_F(Installed, DesktopEntryIsInJapaneseTooAndNamesTheWindowClass) {
+    auto keys = EntryKeys(ReadAll(Share("applications/" ZORVATH_APP_ID ".desktop")));
+    for (const std::string key : {"Name", "GenericName", "Comment", "Keywords"}) {
+        EXPECT_FALSE(keys[key].empty()) << "no " << key;
+        const std::string ja = key + "[ja]";
+        EXPECT_TRUE(HasJapanese(keys[ja])) << "no Japanese in " << ja << "=" << keys[ja];
+    }
+    // SDL names the window's class after the program.
+    EXPECT_EQ(keys["StartupWMClass"], Program().filename().string());
+}
+
+// A desktop ties the running game to its menu entry (the dock's icon and name) by the class
+// of its window.
+TEST_F(Installed, DesktopEntryNamesTheClassOfTheRealWindow) {
+    if (!zv::testing::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    zv::testing::XvfbServer server;
+    ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+    const fs::path home = Scratch("window");
+    const pid_t game =
+        zv::testing::Spawn({Program().string(), "--scale", "1"},
+                           {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11",
+                            "SDL_AUDIODRIVER=dummy", "HOME=" + home.string(),
+                            "XDG_DATA_HOME=" + home.string(), "XDG_CONFIG_HOME=" + home.string()});
+    std::string title, windowClass;
+    ::Window w = 0;
+    for (int i = 0; i < 100 && w == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        w = zv::testing::FindWindowTitled(server.D(), "Zorvath", title);
+    }
+    XClassHint hint{};
+    if (w != 0 && XGetClassHint(server.D(), w, &hint) != 0) {
+        windowClass = hint.res_class != nullptr ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    ::kill(game, SIGTERM);
+    zv::testing::WaitExit(game);
+    ASSERT_NE(w, 0u) << "no game window appeared";
+    const auto keys = EntryKeys(ReadAll(Share("applications/" ZORVATH_APP_ID ".desktop")));
+    const auto wmClass = keys.find("StartupWMClass");
+    ASSERT_NE(wmClass, keys.end()) << "the desktop entry has no StartupWMClass";
+    EXPECT_EQ(wmClass->second, windowClass);
 }
 
 TEST_F(Installed, RunsHeadlessFindingItsDataAndKeepsNoOnesRecord) {
@@ -294,6 +376,35 @@ TEST_F(Installed, ManualPageDescribesEveryOptionAndVariable) {
 std::string FirstMatch(const std::string& text, const std::string& re) {
     std::smatch m;
     return std::regex_search(text, m, std::regex(re)) ? m[1].str() : "";
+}
+
+// What software stores read from the metainfo beyond what its validator asks for.
+TEST_F(Installed, MetainfoGivesStoresWhatTheyAskOfAGame) {
+    const std::string meta = ReadAll(Share("metainfo/" ZORVATH_APP_ID ".metainfo.xml"));
+    EXPECT_TRUE(HasJapanese(FirstMatch(meta, R"(<summary xml:lang="ja">([^<]*)</summary>)")))
+        << "no summary in Japanese";
+    auto count = [&](const std::string& s) {
+        size_t n = 0;
+        for (size_t at = meta.find(s); at != std::string::npos; at = meta.find(s, at + 1)) ++n;
+        return n;
+    };
+    // Every paragraph and list item has its Japanese beside it.
+    for (const std::string tag : {"p", "li"}) {
+        EXPECT_EQ(count("<" + tag + " xml:lang=\"ja\">"), count("<" + tag + ">"))
+            << "<" << tag << ">";
+    }
+    EXPECT_NE(FirstMatch(meta, R"(<content_rating type="oars-1\.1">([\s\S]*?)</content_rating>)")
+                  .find(R"(<content_attribute id="violence-cartoon">mild</content_attribute>)"),
+              std::string::npos)
+        << "no OARS 1.1 content rating with its mild cartoon violence";
+    // A store starts the game by its launchable and finds its program by the binary.
+    const std::string launchable =
+        FirstMatch(meta, R"(<launchable type="desktop-id">([^<]*)</launchable>)");
+    EXPECT_TRUE(fs::is_regular_file(Share("applications/" + launchable)))
+        << "the launchable '" << launchable << "' is not an installed desktop entry";
+    EXPECT_EQ(FirstMatch(meta, R"(<provides>\s*<binary>([^<]*)</binary>)"),
+              Program().filename().string())
+        << "provides/binary";
 }
 
 TEST_F(Installed, OneVersionEverywhere) {
