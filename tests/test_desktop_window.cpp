@@ -137,7 +137,7 @@ TEST_F(DesktopWindowTest, AResizedWindowShowsThePictureCentredAtTheLargestWholeS
     const Picture frame = Pattern();
     const struct {
         int w, h;
-    } cases[] = {{1000, 600}, {900, 900}, {409, 253}, {1600, 1000}, {1300, 253}};
+    } cases[] = {{1000, 600}, {900, 900}, {409, 253}, {1600, 1000}, {818, 506}, {1300, 253}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         // Wholly on the screen, where the server can read it back.

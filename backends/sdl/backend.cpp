@@ -349,8 +349,15 @@ class SdlBackend : public Backend {
     }
 
     void Redraw() {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        // The picture covers a window of a whole multiple of its size; only borders need
+        // the black.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const int scale = w / kClientWidth;
+        if (scale == 0 || w != scale * kClientWidth || h != scale * kClientHeight) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
