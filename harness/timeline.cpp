@@ -58,16 +58,16 @@ bool Timeline::JoyAt(std::uint32_t ms, JoyReading& out) const {
     return true;
 }
 
-bool Timeline::Held(std::uint32_t ms, Key key, const KeyBindings& bindings) const {
+bool Timeline::Held(std::uint32_t ms, Key key, const KeyBindings& bindings, bool playing) const {
     const State& s = At(ms);
-    return bindings.Held(key, [&s](int code) { return s.Down(code); });
+    return bindings.HeldOn(key, playing, [&s](int code) { return s.Down(code); });
 }
 
 bool Timeline::WaitsForever(std::uint32_t ms, const KeyBindings& bindings) const {
     if (hasChanges_ && lastChangeMs_ > ms) return false;
     JoyReading r;
     const bool button = JoyAt(ms, r) && r.buttons != 0;
-    return !Held(ms, Key::Space, bindings) && !button;
+    return !Held(ms, Key::Space, bindings, false) && !button;
 }
 
 std::optional<std::uint32_t> Timeline::PauseAsked(std::uint32_t after, std::uint32_t upTo) const {

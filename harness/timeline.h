@@ -32,8 +32,9 @@ class Timeline {
 
     // The state `ms` milliseconds after the start of the run, good until the next question.
     const State& At(std::uint32_t ms) const;
-    // Whether the game's `key` is held `ms` milliseconds after the start of the run.
-    bool Held(std::uint32_t ms, Key key, const KeyBindings& bindings) const;
+    // Whether the game's `key` is held `ms` milliseconds after the start of the run, in play
+    // or off it (see KeyBindings::HeldOn).
+    bool Held(std::uint32_t ms, Key key, const KeyBindings& bindings, bool playing = true) const;
     // A joystick or gamepad exists only when some line speaks of it; it is there from the
     // start.
     bool HasJoystick() const { return hasJoystick_; }
@@ -42,7 +43,7 @@ class Timeline {
     // while it is unplugged, or when there is none.
     bool JoyAt(std::uint32_t ms, JoyReading& out) const;
     // True when no change comes after `ms` and nothing that starts a game or leaves the
-    // game-over screen (a key bound to jump, a joystick button) is held then: a run waiting
+    // game-over screen (Space, a key bound to jump, a joystick button) is held then: a run waiting
     // for one would wait for ever.
     bool WaitsForever(std::uint32_t ms, const KeyBindings& bindings) const;
     // The time of the last change, 0 for a timeline without one.

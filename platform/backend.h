@@ -37,6 +37,14 @@ struct KeyBindings {
         return false;
     }
     bool operator==(const KeyBindings&) const = default;
+    // Whether the game's `key` is held. Off play (the title and the game-over screen, which
+    // say PRESS SPACE KEY) Space starts and leaves as well, whatever key is bound to jump.
+    template <typename Down>
+    bool HeldOn(Key key, bool playing, Down&& down) const {
+        if (Held(key, down)) return true;
+        static const KeyBindings defaults;
+        return !playing && key == Key::Space && defaults.Held(Key::Space, down);
+    }
 };
 
 // One reading of the joystick: the X axis on 0..65535 (centre near 32767) and the number
@@ -124,8 +132,10 @@ class Backend {
     // The sign shown over the dimmed frame while paused.
     virtual void SetPauseSign(const Picture& sign) { pauseSign_ = sign; }
 
-   protected:
+    // Whether a game is being played (and may be paused).
     bool Playing() const { return playing_; }
+
+   protected:
     const Picture& PauseSign() const { return pauseSign_; }
     void TellPause(bool paused) {
         if (pauseListener_) pauseListener_(paused);

@@ -101,7 +101,16 @@ const char* Usage() {
            "  left = KEY, KEY...          keys by SDL's names (Left, A, Keypad 4, Left Shift);\n"
            "  right = KEY, KEY...         a line replaces its action's default key (Left,\n"
            "  jump = KEY, KEY...          Right or Space)\n"
-           "  BOOL is true/false, yes/no, on/off or 1/0. M mutes and unmutes the sound.\n"
+           "  BOOL is true/false, yes/no, on/off or 1/0.\n"
+           "keys in the window:\n"
+           "  Left, Right          change lanes\n"
+           "  Space                jump (or the keys bound to jump); on the title and the\n"
+           "                       game-over screen Space always starts and leaves\n"
+           "  P, Pause, Esc        pause a game and go on with it\n"
+           "  M                    mute and unmute the sound\n"
+           "  F11, Alt+Enter       toggle fullscreen\n"
+           "  F12                  save a screenshot\n"
+           "  Ctrl+Q               quit, from any screen (a game in progress is lost)\n"
            "exit status: 0 when the run ended normally, 1 when it failed (one line says why),\n"
            "2 when the command line is wrong\n";
 }

@@ -32,10 +32,11 @@ constexpr std::array<std::pair<const char*, Key>, 3> kActions = {{
 }};
 
 // Keys the window keeps for itself, by the name of their scancode.
-constexpr std::array<std::pair<const char*, const char*>, 5> kReserved = {{
+constexpr std::array<std::pair<const char*, const char*>, 6> kReserved = {{
     {"M", "mutes the sound"},
     {"P", "pauses the game"},
     {"Pause", "pauses the game"},
+    {"Escape", "pauses the game"},
     {"F11", "toggles fullscreen"},
     {"F12", "takes a screenshot"},
 }};

@@ -10,8 +10,8 @@ void ConnectTimeline(const Timeline& timeline, HeadlessBackend& hb, std::uint32_
     hb.pauseSource = [&timeline, clockStart](std::uint32_t since, std::uint32_t now) {
         return timeline.PauseAsked(since - clockStart, now - clockStart);
     };
-    hb.keySource = [&timeline, &keys, clockStart](Key key, std::uint32_t now) {
-        return timeline.Held(now - clockStart, key, keys);
+    hb.keySource = [&timeline, &keys, &hb, clockStart](Key key, std::uint32_t now) {
+        return timeline.Held(now - clockStart, key, keys, hb.Playing());
     };
     if (timeline.HasJoystick()) {
         hb.joyCount = 1;

@@ -17,6 +17,7 @@
 #include "backends/sdl/backend.h"
 #include "man_fixture.h"
 #include "platform/backend.h"
+#include "platform/key_names.h"
 #include "raster/pause_picture.h"
 #include "xvfb_server.h"
 
@@ -254,9 +255,54 @@ TEST_F(DesktopWindowTest, F11AndAltEnterToggleFullscreenAndTheOptionStartsThere)
     }
 }
 
+// With jump bound to J, J jumps in play and Space does not; off play (the title and the
+// game-over screen, which say PRESS SPACE KEY) Space starts and leaves as well.
+TEST_F(DesktopWindowTest, SpaceStartsAndLeavesWhateverJumpsButJumpsOnlyWhenBound) {
+    KeyBindings keys;
+    keys.For(Key::Space) = {*ScancodeFromName("J")};
+    Open(SdlOptions{.scale = 1, .keys = keys});
+    Focus();
+    const struct {
+        const char* what;
+        KeySym key;
+        SDL_Scancode code;
+        bool playing;
+        bool jumps;
+    } cases[] = {
+        {"Space off play", XK_space, SDL_SCANCODE_SPACE, false, true},
+        {"J off play", XK_j, SDL_SCANCODE_J, false, true},
+        {"Space in play", XK_space, SDL_SCANCODE_SPACE, true, false},
+        {"J in play", XK_j, SDL_SCANCODE_J, true, true},
+        {"Left off play", XK_Left, SDL_SCANCODE_LEFT, false, false},
+    };
+    // Until the window has heard the key go down or up, two seconds at most.
+    auto await = [this](SDL_Scancode code, bool down) {
+        for (int i = 0; i < 100; ++i) {
+            be->PollClose();
+            if ((SDL_GetKeyboardState(nullptr)[code] != 0) == down) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        be->SetPlaying(c.playing);
+        EXPECT_EQ(be->AsyncKeyState(Key::Space), 0) << "before the press";
+        const KeyCode code = XKeysymToKeycode(server->D(), c.key);
+        XTestFakeKeyEvent(server->D(), code, True, CurrentTime);
+        XSync(server->D(), False);
+        ASSERT_TRUE(await(c.code, true)) << "the press never came";
+        EXPECT_EQ(be->AsyncKeyState(Key::Space) != 0, c.jumps);
+        XTestFakeKeyEvent(server->D(), code, False, CurrentTime);
+        XSync(server->D(), False);
+        ASSERT_TRUE(await(c.code, false)) << "the release never came";
+    }
+    be->SetPlaying(false);
+}
+
 // While paused the window shows the frame dimmed under the sign, and the clock stands still:
 // it moves by no more than the time outside the pause.
-TEST_F(DesktopWindowTest, POrPausePausesPlayOnlyAndSpaceDoesNotResumeIt) {
+TEST_F(DesktopWindowTest, POrPauseOrEscPausesPlayOnlyAndSpaceDoesNotResumeIt) {
     const struct {
         const char* what;
         bool playing;
@@ -265,6 +311,7 @@ TEST_F(DesktopWindowTest, POrPausePausesPlayOnlyAndSpaceDoesNotResumeIt) {
     } cases[] = {
         {"P in play", true, XK_p, true},
         {"Pause in play", true, XK_Pause, true},
+        {"Esc in play", true, XK_Escape, true},
         {"P on the title", false, XK_p, false},
     };
     Picture sign;

@@ -358,45 +358,41 @@ TEST_F(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
 }
 
 // The player's settings file binds jump to J: J starts a game on the real keyboard path, and
-// Space, no longer bound, does not.
-TEST_F(RealWindow, AKeyBoundInTheSettingsFileStartsAGameAndSpaceNoLonger) {
-    const auto home = zv::testing::FreshTempDir("xvfb-keys");
-    std::filesystem::create_directories(home / "config/zorvath");
-    std::ofstream(home / "config/zorvath/zorvath.ini") << "jump = J   # and not Space\n";
-    const pid_t game =
-        Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", (home / "data").string()},
-              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-               "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
-    std::string title;
-    const Window w = AwaitGameWindow(title);
-    ASSERT_NE(w, 0u) << "no game window appeared";
-    // The title's sky, then the gauge of a running game, at two points of the window.
-    constexpr int kSkyX = 200, kSkyY = 3, kGaugeX = 49 + 100, kGaugeY = 241 + 3;
-    for (int i = 0; i < 100 && PixelAt(d, w, kSkyX, kSkyY) != 0x0005FFul; ++i) {
-        std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_EQ(PixelAt(d, w, kSkyX, kSkyY), 0x0005FFul) << "the title never showed";
-    XSetInputFocus(d, w, RevertToParent, CurrentTime);
-    auto hold = [&](KeySym key, bool down) {
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), down ? True : False, CurrentTime);
+// so does Space, which the title names whatever key jumps.
+TEST_F(RealWindow, AKeyBoundInTheSettingsFileStartsAGameAndSoDoesSpace) {
+    for (const KeySym key : {XK_j, XK_space}) {
+        SCOPED_TRACE(key == XK_j ? "J" : "Space");
+        const auto home = zv::testing::FreshTempDir("xvfb-keys");
+        std::filesystem::create_directories(home / "config/zorvath");
+        std::ofstream(home / "config/zorvath/zorvath.ini") << "jump = J   # and not Space\n";
+        const pid_t game =
+            Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", (home / "data").string()},
+                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                   "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()});
+        std::string title;
+        const Window w = AwaitGameWindow(title);
+        ASSERT_NE(w, 0u) << "no game window appeared";
+        // The title's sky, then the gauge of a running game, at two points of the window.
+        constexpr int kSkyX = 200, kSkyY = 3, kGaugeX = 49 + 100, kGaugeY = 241 + 3;
+        for (int i = 0; i < 100 && PixelAt(d, w, kSkyX, kSkyY) != 0x0005FFul; ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_EQ(PixelAt(d, w, kSkyX, kSkyY), 0x0005FFul) << "the title never showed";
+        XSetInputFocus(d, w, RevertToParent, CurrentTime);
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), True, CurrentTime);
         XFlush(d);
-    };
-    hold(XK_space, true);
-    std::this_thread::sleep_for(700ms);  // well past the start poll's turn
-    EXPECT_NE(PixelAt(d, w, kGaugeX, kGaugeY), 0x00FF00ul) << "Space started a game";
-    hold(XK_space, false);
-    hold(XK_j, true);
-    unsigned long gauge = 0;
-    for (int i = 0; i < 100 && gauge != 0x00FF00ul; ++i) {
-        std::this_thread::sleep_for(50ms);
-        gauge = PixelAt(d, w, kGaugeX, kGaugeY);
+        unsigned long gauge = 0;
+        for (int i = 0; i < 100 && gauge != 0x00FF00ul; ++i) {
+            std::this_thread::sleep_for(50ms);
+            gauge = PixelAt(d, w, kGaugeX, kGaugeY);
+        }
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), False, CurrentTime);
+        XFlush(d);
+        EXPECT_EQ(gauge, 0x00FF00ul) << "the key did not start a game";
+        kill(game, SIGTERM);
+        EXPECT_EQ(WaitExit(game), 0);
+        std::filesystem::remove_all(home);
     }
-    hold(XK_j, false);
-    EXPECT_EQ(gauge, 0x00FF00ul) << "J, bound to jump, did not start a game";
-
-    kill(game, SIGTERM);
-    EXPECT_EQ(WaitExit(game), 0);
-    std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ TEST(WindowKeys, MTogglesTheMuteOncePerPress) {
         {"Alt+M", KeyEvent(SDL_KEYDOWN, SDLK_m, KMOD_RALT, 0), 3},
         {"N", KeyEvent(SDL_KEYDOWN, SDLK_n, KMOD_NONE, 0), 3},
         {"Space", KeyEvent(SDL_KEYDOWN, SDLK_SPACE, KMOD_NONE, 0), 3},
+        {"Q", KeyEvent(SDL_KEYDOWN, SDLK_q, KMOD_NONE, 0), 3},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,6 +57,32 @@ TEST(WindowKeys, MTogglesTheMuteOncePerPress) {
     ASSERT_EQ(SDL_PushEvent(&m), 1);
     be->AsyncKeyState(Key::Left);
     EXPECT_EQ(toggles, 4);
+}
+
+// Ctrl+Q quits from any screen, as the close box does; Q alone, or with Alt, does not.
+TEST(WindowKeys, CtrlQAsksToClose) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const struct {
+        const char* what;
+        Uint16 mod;
+        bool closes;
+    } cases[] = {
+        {"Q", KMOD_NONE, false},
+        {"Alt+Q", KMOD_LALT, false},
+        {"Ctrl+Q", KMOD_LCTRL, true},
+        {"right Ctrl+Q", KMOD_RCTRL, true},
+        {"Ctrl+Shift+Q", KMOD_LCTRL | KMOD_LSHIFT, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto be = MakeSdlBackend(SdlOptions{});
+        for (const bool playing : {false, true}) {
+            be->SetPlaying(playing);
+            SDL_Event e = KeyEvent(SDL_KEYDOWN, SDLK_q, c.mod, 0);
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+            EXPECT_EQ(be->PollClose(), c.closes) << (playing ? "in play" : "off play");
+        }
+    }
 }
 
 }  // namespace

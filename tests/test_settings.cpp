@@ -141,6 +141,7 @@ TEST(Settings, ALineAtFaultIsNamedOnceAndItsSettingKeepsItsDefault) {
         {"jump = m", 1, "jump: M mutes the sound and cannot be bound"},
         {"jump = J, P", 1, "jump: P pauses the game and cannot be bound"},
         {"left = pause", 1, "left: Pause pauses the game and cannot be bound"},
+        {"jump = Escape", 1, "jump: Escape pauses the game and cannot be bound"},
         {"right = F11", 1, "right: F11 toggles fullscreen and cannot be bound"},
         {"jump = f12", 1, "jump: F12 takes a screenshot and cannot be bound"},
         // A key may serve one action; a default gives way to the file's line.

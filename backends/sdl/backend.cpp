@@ -110,7 +110,8 @@ class SdlBackend : public Backend {
         // the events that arrive are remembered for the next pump.
         Drain();
         const Uint8* state = SDL_GetKeyboardState(nullptr);
-        const bool held = keys_.Held(key, [state](int code) { return state[code] != 0; });
+        const bool held =
+            keys_.HeldOn(key, Playing(), [state](int code) { return state[code] != 0; });
         return held ? static_cast<std::int16_t>(-32768) : static_cast<std::int16_t>(0);
     }
 
@@ -296,7 +297,10 @@ class SdlBackend : public Backend {
             toggleFullscreen_ = true;
         } else if (key == SDLK_F12) {
             screenshotAsked_ = true;
-        } else if (key == SDLK_p || key == SDLK_PAUSE) {
+        } else if (key == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+            // Quits from any screen, paused or not, as the close box does.
+            closeRequested_ = true;
+        } else if (key == SDLK_p || key == SDLK_PAUSE || key == SDLK_ESCAPE) {
             if (holding_) resume_ = true;
             if (Playing() && !holding_) pauseAsked_ = true;
         } else if (key == SDLK_SPACE && holding_ && byFocus_) {
