@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "base/parse_number.h"
+#include "base/printable.h"
 
 namespace zv {
 namespace {
@@ -82,6 +83,8 @@ const char* Usage() {
            "  --replay FILE        play a recorded game back\n"
            "  --settings FILE      read the settings from FILE: a headless run reads none\n"
            "                       without it, a window the player's zorvath.ini\n"
+           "  --language L         the words of the pictures and the caption: en, ja, or auto\n"
+           "                       (the locale's; a headless run shows ja unless told)\n"
            "  --startup-time       print how long start-up took\n"
            "  --list-pads          list the joysticks plugged in, each with the start of a\n"
            "                       gamepad mapping line for it\n"
@@ -101,6 +104,7 @@ const char* Usage() {
            "  left = KEY, KEY...          keys by SDL's names (Left, A, Keypad 4, Left Shift);\n"
            "  right = KEY, KEY...         a line replaces its action's default key (Left,\n"
            "  jump = KEY, KEY...          Right or Space)\n"
+           "  language = auto|en|ja       as --language, which wins over it (default auto)\n"
            "  BOOL is true/false, yes/no, on/off or 1/0.\n"
            "keys in the window:\n"
            "  Left, Right          change lanes\n"
@@ -197,6 +201,13 @@ Options ParseOptions(int argc, char** argv) {
             o.replay = value();
         } else if (a == "--settings") {
             o.settings = value();
+        } else if (a == "--language") {
+            const std::string_view v = value();
+            const std::optional<LanguageAsked> asked = ReadLanguageAsked(v);
+            if (!asked) {
+                throw UsageError("--language wants auto, en or ja, not '" + Printable(v, 40) + "'");
+            }
+            o.language = *asked;
         } else if (a == "--list-pads") {
             o.listPads = true;
         } else if (a == "--startup-time") {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/language_choice.h"
+
 namespace zv {
 
 struct Options {
@@ -26,6 +28,7 @@ struct Options {
     bool startupTime = false;
     bool listPads = false;
     std::string settings;  // a settings file instead of the player's own
+    LanguageAsked language;
     std::uint32_t clockStart = 0;
     std::uint32_t idleLimit = 600000;  // a headless run gives up after this long without a frame
     bool help = false;

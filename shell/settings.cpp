@@ -116,6 +116,12 @@ std::string ReadLine(std::string_view key, std::string_view value, Settings& s,
     if (k == "pause_on_focus_loss") return flag(s.pauseOnFocusLoss);
     if (k == "music_volume") return number(s.musicVolume, 0, 100, "a number");
     if (k == "effects_volume") return number(s.effectsVolume, 0, 100, "a number");
+    if (k == "language") {
+        const std::optional<LanguageAsked> asked = ReadLanguageAsked(Lower(value));
+        if (!asked) return k + " wants auto, en or ja, not " + Quoted(value);
+        s.language = *asked;
+        return "";
+    }
     for (const auto& [name, action] : kActions) {
         if (k != name) continue;
         std::string why;

@@ -9,6 +9,7 @@
 
 #include "backends/sdl/backend.h"
 #include "platform/backend.h"
+#include "shell/language_choice.h"
 
 namespace zv {
 
@@ -20,6 +21,7 @@ struct Settings {
     int effectsVolume = 100;
     bool pauseOnFocusLoss = true;
     KeyBindings keys;  // the arrows and Space unless the file binds others
+    LanguageAsked language;
 
     bool operator==(const Settings&) const = default;
 };
@@ -35,6 +37,7 @@ inline constexpr std::string_view kSettingNames[] = {
     "left",
     "right",
     "jump",
+    "language",
 };
 
 // A file this large is not a settings file; it is refused unread.

@@ -82,6 +82,18 @@ TEST(Settings, GoodLinesOfEverySettingAreTaken) {
          [](Settings& s) {
              s.keys.For(Key::Space) = {Code(","), Code("Keypad #")};
          }},
+        {"language = en",
+         [](Settings& s) {
+             s.language = {true, Language::English};
+         }},
+        {"language = JA",
+         [](Settings& s) {
+             s.language = {true, Language::Japanese};
+         }},
+        {"language = auto",
+         [](Settings& s) {
+             s.language = {true, std::nullopt};
+         }},
         {"  # only a comment", [](Settings&) {}},
         {"", [](Settings&) {}},
         // A setting given twice takes its later line.
@@ -142,6 +154,7 @@ TEST(Settings, ALineAtFaultIsNamedOnceAndItsSettingKeepsItsDefault) {
         {"jump = J, P", 1, "jump: P pauses the game and cannot be bound"},
         {"left = pause", 1, "left: Pause pauses the game and cannot be bound"},
         {"jump = Escape", 1, "jump: Escape pauses the game and cannot be bound"},
+        {"language = fr", 1, "language wants auto, en or ja, not 'fr'"},
         {"right = F11", 1, "right: F11 toggles fullscreen and cannot be bound"},
         {"jump = f12", 1, "jump: F12 takes a screenshot and cannot be bound"},
         // A key may serve one action; a default gives way to the file's line.

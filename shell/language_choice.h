@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// Which language a run shows: the option, else the setting, else the player's locale; a
+// headless run keeps the designed Japanese unless told otherwise, so that its shots do not
+// depend on the machine.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "common/language.h"
+
+namespace zv {
+
+// What a setting or the option asks: nothing, "auto" (the locale's), or a language.
+struct LanguageAsked {
+    bool asked = false;
+    std::optional<Language> language;  // empty when asked: the locale's
+    bool operator==(const LanguageAsked&) const = default;
+};
+
+// "auto" or a language's code; empty for any other text.
+std::optional<LanguageAsked> ReadLanguageAsked(std::string_view text);
+
+// The language of the locale, as LC_ALL, then LC_MESSAGES, then LANG name it (the first
+// that is set and not empty): Japanese for a "ja" locale, English for every other.
+Language LocaleLanguage(const std::function<const char*(const char*)>& getenv);
+
+Language ChooseLanguage(const LanguageAsked& option, const LanguageAsked& setting, bool headless,
+                        const std::function<const char*(const char*)>& getenv);
+
+}  // namespace zv
