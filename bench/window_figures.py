@@ -3,11 +3,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 
 """The game in a real window under Xvfb: processor time on the title, in play and on the
-game-over screen, the share of frames that begin in their due millisecond, and beside them
-how late this machine wakes from a 1 ms sleep.
+game-over screen, each against a floor measured in the same run, the share of frames that
+begin in their due millisecond, and beside them how late this machine wakes from a 1 ms sleep.
 
-    bench/window_figures.py BUILD/zorvath [OTHER/zorvath ...] [--audio dummy] [--runs 1]
-                            [--cache DIR]
+    bench/window_figures.py BUILD/zorvath [OTHER/zorvath ...] [--audio dummy|auto|DRIVER]
+                            [--runs 1] [--cache DIR]
 
 Each program is run in turn (A B A B ... with --runs), twice a run:
 - the screens: Space pressed through the X server starts a game, the runner then stands
@@ -15,9 +15,17 @@ Each program is run in turn (A B A B ... with --runs), twice a run:
 - play: a long planned game (bench/long-play.timeline, about 2,700 frames) is recorded by
   the program on its headless backend and replayed in the window, where the play's share of
   a core and the frames that begin in their due millisecond are measured over the whole game.
+- the floor: bench/window_floor.c, built here with the system's C compiler, opens the same
+  window at the same scale, presents a 409 x 253 streaming texture every 40 ms and loops a
+  quiet WAV at the game's mixer rate; still (the floor of the title and of the game-over
+  screen) and with a few rows changing every frame (the floor of play). Each run measures
+  it once each way, and each screen's share of a core is printed divided by its floor's.
 Every program's runs share one cache folder (XDG_CACHE_HOME), a fresh one unless --cache
 names one: a program that renders its tunes there on its first run plays them from there on
-the next. Figures are printed, run by run and as medians, never judged.
+the next. The sleep overshoot is measured again at the start of every run. With --audio auto
+SDL picks the driver; when the one asked for cannot open a device (no sound card), the game
+and the floor both run on SDL's dummy driver, and the output says so. Figures are printed,
+run by run and as medians, never judged.
 """
 import argparse
 import ctypes
@@ -30,14 +38,18 @@ import sys
 import tempfile
 import time
 
+from cpu_share import sample_cpu, share_between
+from window_floor import audio_env, build_floor, choose_audio, floor_once, write_tone
 from xvfb import start_xvfb
 
-TICK = os.sysconf("SC_CLK_TCK")
 LONG_PLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "long-play.timeline")
 LONG_PLAY_SEED = "82"  # the seed it was planned for
 TITLE_MS = 7000      # Space goes down here
 GUARD_MS = 1000      # left out at the start of each screen
 LEAVE_MS = 31000     # Space goes down again on the game-over screen
+SCALE = "1"          # the game's window and the floor's, at one scale
+FLOOR_STILL_MS = 20000   # the still floor's run, standing for the title and the game over
+FLOOR_PLAY_MS = 30000    # the changing floor's run, standing for play
 
 
 def sleep_overshoot_us(samples=500):
@@ -48,14 +60,6 @@ def sleep_overshoot_us(samples=500):
         late.append((time.perf_counter_ns() - t) / 1000 - 1000)
     late.sort()
     return statistics.median(late), late[int(len(late) * 0.99)]
-
-
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
 
 
 def read_trace(path):
@@ -130,35 +134,11 @@ def frames_on_time(frames):
 
 
 def game_env(display, audio, workdir, music, cache):
-    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER=audio,
-               XDG_CACHE_HOME=cache)
+    env = audio_env(dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
+                         XDG_CACHE_HOME=cache), audio)
     if not music:
         env["ZORVATH_SOUNDFONT"] = os.path.join(workdir, "none.sf2")
     return env
-
-
-def share_between(samples, t0, t1):
-    """Per cent of a core spent between t0 and t1 ms, from (ms, cpu seconds) samples."""
-    inside = [s for s in samples if t0 <= s[0] <= t1]
-    if len(inside) < 2:
-        return float("nan")
-    (a, ca), (b, cb) = inside[0], inside[-1]
-    return 100.0 * (cb - ca) / ((b - a) / 1000)
-
-
-def sample_cpu(game, began, done):
-    """(ms since launch, cpu seconds) every 50 ms until the game ends or done(ms, count)."""
-    samples = []
-    while game.poll() is None:
-        time.sleep(0.05)
-        now_ms = (time.monotonic() - began) * 1000
-        try:
-            samples.append((now_ms, cpu_seconds(game.pid)))
-        except OSError:
-            break
-        if done(now_ms, len(samples)):
-            break
-    return samples
 
 
 def trace_has_death(path):
@@ -181,7 +161,7 @@ def play_once(program, display, audio, workdir, music, cache):
     data = os.path.join(workdir, "play-data")
     os.makedirs(data)
     began = time.monotonic()
-    game = subprocess.Popen([program, "--scale", "1", "--replay", rec, "--trace", trace,
+    game = subprocess.Popen([program, "--scale", SCALE, "--replay", rec, "--trace", trace,
                              "--data-dir", data],
                             env=game_env(display, audio, workdir, music, cache),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -212,8 +192,8 @@ def run_once(program, display, audio, workdir, music, cache):
     env = game_env(display, audio, workdir, music, cache)
     keys = Keyboard(display)
     began = time.monotonic()
-    game = subprocess.Popen([program, "--scale", "1", "--seed", "1", "--games", "1", "--trace", trace,
-                             "--data-dir", data],
+    game = subprocess.Popen([program, "--scale", SCALE, "--seed", "1", "--games", "1",
+                             "--trace", trace, "--data-dir", data],
                             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # Space at TITLE_MS starts the game; standing still, the runner is done for by the
     # time the gauge runs out, well before LEAVE_MS, when Space leaves the game-over screen
@@ -247,49 +227,115 @@ def run_once(program, display, audio, workdir, music, cache):
     }
 
 
+COLUMNS = ("title", "play", "over")
+
+
+def print_rows(rows):
+    """rows: (name, figures) in the columns of the summary."""
+    print(f"{'program':40} {'title %cpu':>10} {'play %cpu':>10} {'over %cpu':>10} "
+          f"{'on time %':>10} {'frames':>7}")
+    for name, f in rows:
+        print(f"{name:40} {f['title']:10.2f} {f['play']:10.2f} {f['over']:10.2f} "
+              f"{f['on_time']:10.2f} {f['frames']:7.0f}")
+
+
+def over_floor(game, floor):
+    return {k: game[k] / floor[k] if floor[k] > 0 else float("nan") for k in COLUMNS}
+
+
+def print_ratios(name, ratios):
+    print(f"{name:40} " + " ".join(f"{ratios[k]:10.2f}" for k in COLUMNS))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("programs", nargs="+")
-    ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the runs")
+    ap.add_argument("--audio", default="dummy",
+                    help="SDL_AUDIODRIVER for the runs, or auto for SDL's own choice")
     ap.add_argument("--runs", type=int, default=1)
     ap.add_argument("--no-music", action="store_true",
                     help="name a soundfont that is not there, to see what the music costs")
     ap.add_argument("--cache", help="the runs' XDG_CACHE_HOME (a fresh folder per program "
                     "unless given)")
     args = ap.parse_args()
+    for g in args.programs:
+        if not os.access(g, os.X_OK) or os.path.isdir(g):
+            print(f"window_figures.py: {g} is not a program that can be run",
+                  file=sys.stderr)
+            return 1
+    try:
+        return measure(args)
+    except (RuntimeError, OSError, subprocess.CalledProcessError) as e:
+        print(f"window_figures.py: {e}", file=sys.stderr)
+        return 1
+
+
+def measure(args):
     median, p99 = sleep_overshoot_us()
     print(f"sleep overshoot of a 1 ms sleep: median {median:.0f} us, 99th percentile {p99:.0f} us")
+    caches = tempfile.TemporaryDirectory()
+    floor = build_floor(caches.name)
+    wav = os.path.join(caches.name, "tone.wav")
+    write_tone(wav)
+    audio, said = choose_audio(floor, args.audio)
+    print(said)
     xvfb, display = start_xvfb()
     results = {p: [] for p in args.programs}
-    caches = tempfile.TemporaryDirectory()
+    floors = []
+    overshoots = []
+    floor_name = "window floor"
     try:
         for run in range(args.runs):
+            overshoots.append(sleep_overshoot_us())
+            still = floor_once(floor, display, audio, wav, True, FLOOR_STILL_MS, SCALE,
+                               GUARD_MS * 2)
+            moving = floor_once(floor, display, audio, wav, False, FLOOR_PLAY_MS, SCALE,
+                                GUARD_MS * 2)
+            f = {"title": still["share"], "over": still["share"], "play": moving["share"],
+                 "on_time": moving["on_time"], "frames": moving["frames"]}
+            floors.append(f)
+            print(f"  run {run + 1} floor: still {still['share']:.2f} changing "
+                  f"{moving['share']:.2f} on time {moving['on_time']:.2f}", file=sys.stderr)
             for i, p in enumerate(args.programs):
                 cache = args.cache or os.path.join(caches.name, str(i))
                 with tempfile.TemporaryDirectory() as work:
-                    r = run_once(os.path.abspath(p), display, args.audio, work,
+                    r = run_once(os.path.abspath(p), display, audio, work,
                                  not args.no_music, cache)
                 with tempfile.TemporaryDirectory() as work:
-                    r.update(play_once(os.path.abspath(p), display, args.audio, work,
+                    r.update(play_once(os.path.abspath(p), display, audio, work,
                                        not args.no_music, cache))
                 results[p].append(r)
                 print(f"  run {run + 1} {p}: title {r['title']:.2f} play {r['play']:.2f} "
                       f"over {r['over']:.2f} on time {r['on_time']:.2f}", file=sys.stderr)
+            med, p99 = overshoots[-1]
+            print(f"run {run + 1}: sleep overshoot of a 1 ms sleep: median {med:.0f} us, "
+                  f"99th percentile {p99:.0f} us")
+            print_rows([(floor_name, f)] + [(p, results[p][-1]) for p in args.programs])
+            for p in args.programs:
+                print_ratios(f"{p} / floor", over_floor(results[p][-1], f))
     finally:
         xvfb.terminate()
         xvfb.wait()
         caches.cleanup()
-    print(f"{'program':40} {'title %cpu':>10} {'play %cpu':>10} {'over %cpu':>10} "
-          f"{'on time %':>10} {'frames':>7}")
+    print(f"medians of {args.runs} runs; the floor's title and game over are its still run, "
+          f"its play and on time its changing run")
+    print(f"sleep overshoot of a 1 ms sleep over the runs: median "
+          f"{statistics.median(o[0] for o in overshoots):.0f} us, 99th percentile "
+          f"{statistics.median(o[1] for o in overshoots):.0f} us")
+    floor_med = {k: statistics.median(f[k] for f in floors) for k in floors[0]}
+    rows = [(floor_name, floor_med)]
     for p, rs in results.items():
-        med = {k: statistics.median(r[k] for r in rs) for k in rs[0]}
-        print(f"{p:40} {med['title']:10.2f} {med['play']:10.2f} {med['over']:10.2f} "
-              f"{med['on_time']:10.2f} {med['frames']:7.0f}")
+        rows.append((p, {k: statistics.median(r[k] for r in rs) for k in rs[0]}))
+    print_rows(rows)
+    for p, rs in results.items():
+        # Each run's ratio is taken within the run, against its own floor, then the median.
+        ratios = [over_floor(r, f) for r, f in zip(rs, floors)]
+        print_ratios(f"{p} / floor",
+                     {k: statistics.median(x[k] for x in ratios) for k in COLUMNS})
     if len(args.programs) == 2:
-        a, b = (statistics.median(r["title"] for r in results[p]) for p in args.programs)
         ra = {k: statistics.median(r[k] for r in results[args.programs[0]]) /
               max(statistics.median(r[k] for r in results[args.programs[1]]), 1e-9)
-              for k in ("title", "play", "over")}
+              for k in COLUMNS}
         print("first / second: " + ", ".join(f"{k} {v:.2f}" for k, v in ra.items()))
     return 0
 
