@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -211,8 +212,6 @@ std::vector<std::uint8_t> Rgba(const Picture& p) {
 
 // A sleep with nothing to wait for but events still looks again now and then.
 constexpr int kIdleNapMs = 1000;
-// How much of a timed wait is spent watching the clock instead of napping.
-constexpr std::int32_t kWatchMs = 2;
 
 class WebBackend : public Backend {
    public:
@@ -222,9 +221,7 @@ class WebBackend : public Backend {
     }
 
     // The page's clock, less the time spent paused, which the game never sees.
-    std::uint32_t Ticks() override {
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(zv_now_ms() - pausedMs_));
-    }
+    std::uint32_t Ticks() override { return TicksOf(Now()); }
     std::uint64_t ClockSeed() override { return static_cast<std::uint64_t>(zv_seed()); }
 
     std::int16_t AsyncKeyState(Key key) override {
@@ -302,9 +299,11 @@ class WebBackend : public Backend {
    protected:
     // Keys change only with the page's events, so `look` is not needed; a wait on events
     // ends as soon as a key goes down or up.
-    // A wait without events must begin its millisecond on time (the frame loop, a sound):
-    // the page's timers wake a little late, so it naps to just short of it and watches the
-    // clock for the rest.
+    // A timed wait naps to the start of its due millisecond, reckoned on the exact clock,
+    // and the page's timer wakes a little into it (never before; in Chromium 0.3 to 1 ms
+    // late); watching the clock instead would hold the page's only thread. Aiming any
+    // later costs frames their millisecond; aiming sooner costs a second nap, which the
+    // browser stretches to 4 ms once timers nest as ours do.
     void SleepFor(const WakeUp& wake) override {
         if (!wake.at) {
             if (wake.onEvent) zv_nap(kIdleNapMs, 1);
@@ -312,15 +311,21 @@ class WebBackend : public Backend {
         }
         const std::uint32_t until = *wake.at + (wake.onEvent ? wake.slackMs : 0);
         for (;;) {
-            const std::int32_t ahead = static_cast<std::int32_t>(until - Ticks());
+            const double now = Now();
+            const std::int32_t ahead = static_cast<std::int32_t>(until - TicksOf(now));
             if (ahead <= 0) return;
-            if (!wake.onEvent && ahead <= kWatchMs) continue;
-            const int nap = wake.onEvent ? ahead : ahead - kWatchMs;
-            if (zv_nap(nap, wake.onEvent ? 1 : 0) != 0) return;
+            // The due millisecond begins `ahead` less the part of this one gone already.
+            const double left = ahead - (now - std::floor(now));
+            if (zv_nap(static_cast<int>(std::ceil(left)), wake.onEvent ? 1 : 0) != 0) return;
         }
     }
 
    private:
+    double Now() const { return zv_now_ms() - pausedMs_; }
+    static std::uint32_t TicksOf(double now) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now));
+    }
+
     // The page's own keys: M at any time; P, Pause or a lost focus pause a game in play.
     void TakeAsks() {
         for (int n = zv_take_ask("mute"); n > 0; --n) MuteKeyPressed();
