@@ -45,7 +45,10 @@ EM_JS(void, zv_keys_start, (), {
     window.addEventListener('keydown', function(e) {
         if (z.onGesture) z.onGesture();
         if (!e.repeat) {
-            if (e.code === 'KeyP' || e.code === 'Pause') { ask('pause'); e.preventDefault(); }
+            if (e.code === 'KeyP' || e.code === 'Pause' || e.code === 'Escape') {
+                ask('pause');
+                e.preventDefault();
+            }
             // M by its label, as on the desktop, and not as part of a shortcut.
             if (e.key && e.key.toLowerCase() === 'm' && !e.ctrlKey && !e.altKey && !e.metaKey) {
                 ask('mute');
@@ -326,7 +329,7 @@ class WebBackend : public Backend {
         return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now));
     }
 
-    // The page's own keys: M at any time; P, Pause or a lost focus pause a game in play.
+    // The page's own keys: M at any time; P, Pause, Esc or a lost focus pause a game in play.
     void TakeAsks() {
         for (int n = zv_take_ask("mute"); n > 0; --n) MuteKeyPressed();
         const bool key = zv_take_ask("pause") > 0;

@@ -304,6 +304,13 @@ async function playedGame(browser, url, title) {
     const running = await look('window.zorvath.audio.context.state');
     check((await look(paused))[1] === 0 && goesOn.some((v, i) => v !== held[i]) && running === 'running',
           `P again goes on: the road moves and the sound runs (${running})`);
+    // Esc pauses and goes on as P does.
+    await page.keyboard.press('Escape');
+    await waitFor(look, `${paused}.length === 3`, 5000, 'the pause by Esc');
+    await page.keyboard.press('Escape');
+    await waitFor(look, `${paused}.length === 4`, 5000, 'the end of the pause by Esc');
+    const esc = await look(paused);
+    check(esc[2] === 1 && esc[3] === 0, `Esc pauses and goes on as P does (${esc.join(',')})`);
     // M is taken at the game's next pump.
     const gain = 'window.zorvath.audio.musicGain.gain.value';
     await page.keyboard.press('KeyM');
