@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "common/drawing.h"
 #include "game/gamet.h"
@@ -32,10 +33,20 @@ const std::map<std::string, PictureFormat> kPictures = {
     {"ITEM.bmp", {34, 76, 8}},   {"SC.bmp", {161, 52, 8}},    {"SC2.bmp", {161, 52, 8}},
     {"MET.bmp", {53, 22, 4}},    {"KRK.bmp", {68, 26, 4}},    {"SERI.bmp", {151, 66, 4}},
     {"Lasts.bmp", {137, 17, 4}}, {"TITL.bmp", {409, 249, 1}}, {"Image1.bmp", {37, 21, 4}},
-    {"icon.bmp", {32, 32, 4}},   {"pause.bmp", {120, 44, 8}},
+    {"icon.bmp", {32, 32, 4}},   {"pause.bmp", {216, 76, 8}},
 };
 
-Picture LoadAsset(const std::string& dir, const char* file) {
+// The pictures with words in them: each language has its own, in its own folder.
+const std::set<std::string> kWorded = {"gameover.bmp", "TITL.bmp",   "ITEM.bmp", "KRK.bmp",
+                                       "SERI.bmp",     "Image1.bmp", "pause.bmp"};
+
+struct PictureFolders {
+    std::string shared;  // the asset folder
+    std::string worded;  // its folder for the language
+};
+
+Picture LoadAsset(const PictureFolders& dirs, const char* file) {
+    const std::string& dir = kWorded.count(file) != 0 ? dirs.worded : dirs.shared;
     return LoadPicture((std::filesystem::path(dir) / file).string(), kPictures.at(file));
 }
 
@@ -46,8 +57,8 @@ Surface Sheet(const Picture& picture) {
     return s;
 }
 
-Surface Sheet(const std::string& dir, const char* file) {
-    return Sheet(LoadAsset(dir, file));
+Surface Sheet(const PictureFolders& dirs, const char* file) {
+    return Sheet(LoadAsset(dirs, file));
 }
 
 }  // namespace
@@ -67,7 +78,8 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
       hiFile(options.programDir, options.dataDir, options.saveInProgramDir),
       frame{MAS[0], MAS[1], MAS[2], MAP, pic, input, rng, lastInput},
       seed_(options.seed) {
-    const std::string& dir = options.assetDir;
+    const PictureFolders dir{options.assetDir,
+                             (std::filesystem::path(options.assetDir) / options.language).string()};
     Star.LayPicture(LoadAsset(dir, "sky.bmp"));
     MAS[2].LayPicture(LoadAsset(dir, "road.bmp"));
     // Reads above or right of the road continue its own repeat, so the top rows of a

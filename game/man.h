@@ -51,6 +51,7 @@ inline void Chain(std::function<void()>& hook, std::function<void()> first) {
 
 struct ManOptions {
     std::string assetDir;               // pictures and sounds
+    std::string language = "ja";        // the pictures with words come from assetDir/language
     std::string programDir;             // where the best-distance file lives when writable
     std::string dataDir;                // the player's data folder, used otherwise
     bool saveInProgramDir = true;       // false: the program's folder is only read from

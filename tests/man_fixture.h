@@ -25,18 +25,19 @@ inline std::filesystem::path FreshTempDir(const std::string& tag) {
     return dir;
 }
 
-// A window on `backend` with the committed pictures, silent sound and its best-distance
-// file in `dir`.
+// A window on `backend` with the committed pictures (the set of `language` for those with
+// words), silent sound and its best-distance file in `dir`.
 struct HeadlessGame {
     std::unique_ptr<Audio> audio;
     std::unique_ptr<Man> man;
 };
 inline HeadlessGame MakeHeadlessGame(HeadlessBackend& backend, const std::filesystem::path& dir,
-                                     std::uint64_t seed) {
+                                     std::uint64_t seed, const std::string& language = "ja") {
     HeadlessGame g;
     g.audio = MakeSilentAudio(backend);
     ManOptions o;
     o.assetDir = ZORVATH_ASSET_DIR;
+    o.language = language;
     o.programDir = dir.string();
     o.seed = seed;
     g.man = std::make_unique<Man>(backend, *g.audio, o);
@@ -48,7 +49,7 @@ class ManFixture : public ::testing::Test {
     void SetUp() override {
         dataDir = FreshTempDir("test");
         be = std::make_unique<HeadlessBackend>(1000);
-        HeadlessGame g = MakeHeadlessGame(*be, dataDir, 12345);
+        HeadlessGame g = MakeHeadlessGame(*be, dataDir, 12345, language);
         audio = std::move(g.audio);
         man = std::move(g.man);
     }
@@ -69,6 +70,7 @@ class ManFixture : public ::testing::Test {
 
     void Hold(Key k, bool down) { be->held[static_cast<int>(k)] = down; }
 
+    std::string language = "ja";  // whose pictures with words the window loads; set before SetUp
     std::filesystem::path dataDir;
     std::unique_ptr<HeadlessBackend> be;
     std::unique_ptr<Audio> audio;

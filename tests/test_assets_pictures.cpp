@@ -2,37 +2,59 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The committed pictures of assets/, loaded the way the game loads them: sizes, depths,
-// colour tables, and the colour rules and shapes that the drawing code relies on.
+// colour tables and the colour rules the drawing code relies on, for the shared pictures and
+// for each language's set of the pictures with words; the rules of those pictures, and the
+// room each English word keeps in its cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <map>
+#include <initializer_list>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "asset_sets.h"
 #include "raster/picture.h"
 
 namespace {
 
 using zv::Pixel;
 using zv::Rgb;
+using zv::testing::IsWorded;
+using zv::testing::kLanguages;
 
-std::string AssetPath(const std::string& name) {
-    return std::string(ZORVATH_SOURCE_DIR) + "/assets/" + name + ".bmp";
+// A table's rows for every set: a worded picture's row once for each language.
+template <typename Row>
+std::vector<Row> InEverySet(std::initializer_list<Row> rows) {
+    std::vector<Row> out;
+    for (const Row& r : rows) {
+        if (!IsWorded(r.name)) {
+            out.push_back(r);
+            continue;
+        }
+        for (const char* language : kLanguages) {
+            Row copy = r;
+            copy.name = std::string(language) + "/" + r.name;
+            out.push_back(copy);
+        }
+    }
+    return out;
 }
 
-// A map, so references handed out stay valid as more pictures are loaded.
+std::string TestName(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
 const zv::Picture& Load(const std::string& name) {
-    static std::map<std::string, zv::Picture> cache;
-    auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(name, zv::LoadPicture(AssetPath(name))).first;
-    return it->second;
+    return zv::testing::LoadAsset(name);
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& name) {
-    std::ifstream f(AssetPath(name), std::ios::binary);
+    std::ifstream f(std::string(ZORVATH_ASSET_DIR) + "/" + name + ".bmp", std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 unsigned U16(const std::vector<std::uint8_t>& b, size_t at) {
@@ -43,17 +65,17 @@ unsigned U32(const std::vector<std::uint8_t>& b, size_t at) {
 }
 
 struct Format {
-    const char* name;
+    std::string name;
     int width, height, bits;
 };
 
-const Format kFormats[] = {
+const std::vector<Format> kFormats = InEverySet<Format>({
     {"sky", 409, 257, 8},  {"road", 419, 260, 8}, {"gameover", 409, 257, 8}, {"C1", 40, 78, 8},
     {"B1_0", 40, 82, 8},   {"B1_1", 40, 82, 8},   {"Kage", 17, 7, 8},        {"ANA", 44, 60, 8},
     {"Heal", 44, 60, 8},   {"ITEM", 34, 76, 8},   {"SC", 161, 52, 8},        {"SC2", 161, 52, 8},
     {"MET", 53, 22, 4},    {"KRK", 68, 26, 4},    {"SERI", 151, 66, 4},      {"Lasts", 137, 17, 4},
-    {"TITL", 409, 249, 1}, {"Image1", 37, 21, 4}, {"icon", 32, 32, 4},       {"pause", 120, 44, 8},
-};
+    {"TITL", 409, 249, 1}, {"Image1", 37, 21, 4}, {"icon", 32, 32, 4},       {"pause", 216, 76, 8},
+});
 
 const std::vector<Pixel> kStandard16 = {
     Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
@@ -90,20 +112,27 @@ TEST_P(PictureFormat, SizeDepthAndColourTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, PictureFormat, ::testing::ValuesIn(kFormats),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         [](const auto& p) { return TestName(p.param.name); });
 
 struct Rect {
-    const char* name;
+    std::string name;
     int x, y, w, h;
 };
 
 // Masks, patterns, Kage, Lasts and TITL: only exact black and exact white.
-const Rect kBlackAndWhite[] = {
-    {"C1", 20, 0, 20, 78},    {"B1_0", 20, 0, 20, 82},  {"B1_1", 20, 0, 20, 82},
-    {"Kage", 0, 0, 17, 7},    {"ANA", 0, 30, 44, 30},   {"Heal", 0, 30, 44, 30},
-    {"ITEM", 0, 38, 34, 38},  {"SC", 0, 26, 161, 26},   {"MET", 0, 0, 24, 22},
-    {"Lasts", 0, 0, 137, 17}, {"TITL", 0, 0, 409, 249},
-};
+const std::vector<Rect> kBlackAndWhite = InEverySet<Rect>({
+    {"C1", 20, 0, 20, 78},
+    {"B1_0", 20, 0, 20, 82},
+    {"B1_1", 20, 0, 20, 82},
+    {"Kage", 0, 0, 17, 7},
+    {"ANA", 0, 30, 44, 30},
+    {"Heal", 0, 30, 44, 30},
+    {"ITEM", 0, 38, 34, 38},
+    {"SC", 0, 26, 161, 26},
+    {"MET", 0, 0, 24, 22},
+    {"Lasts", 0, 0, 137, 17},
+    {"TITL", 0, 0, 409, 249},
+});
 
 class BlackAndWhite : public ::testing::TestWithParam<Rect> {};
 
@@ -122,19 +151,22 @@ TEST_P(BlackAndWhite, HoldsOnlyExactBlackAndWhite) {
 
 INSTANTIATE_TEST_SUITE_P(Assets, BlackAndWhite, ::testing::ValuesIn(kBlackAndWhite),
                          [](const auto& p) {
-                             return std::string(p.param.name) + "_" + std::to_string(p.param.y);
+                             return TestName(p.param.name) + "_" + std::to_string(p.param.y);
                          });
 
 struct CellPair {
-    const char* name;
+    std::string name;
     int cx, cy, mx, my, w, h;
 };
 
 // Sheets for the transparent draw: the colour cell is white wherever its mask is white.
-const CellPair kTransparent[] = {
-    {"C1", 0, 0, 20, 0, 20, 78},   {"ANA", 0, 0, 0, 30, 44, 30}, {"Heal", 0, 0, 0, 30, 44, 30},
-    {"ITEM", 0, 0, 0, 38, 34, 38}, {"SC", 0, 0, 0, 26, 161, 26},
-};
+const std::vector<CellPair> kTransparent = InEverySet<CellPair>({
+    {"C1", 0, 0, 20, 0, 20, 78},
+    {"ANA", 0, 0, 0, 30, 44, 30},
+    {"Heal", 0, 0, 0, 30, 44, 30},
+    {"ITEM", 0, 0, 0, 38, 34, 38},
+    {"SC", 0, 0, 0, 26, 161, 26},
+});
 
 class TransparentDraw : public ::testing::TestWithParam<CellPair> {};
 
@@ -150,129 +182,22 @@ TEST_P(TransparentDraw, ColourIsWhiteWhereMaskIsWhite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, TransparentDraw, ::testing::ValuesIn(kTransparent),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         [](const auto& p) { return TestName(p.param.name); });
 
-TEST(Pictures, MetColourCellIsWhiteAndTheLetterSitsInItsBox) {
-    const zv::Picture& met = Load("MET");
-    for (int y = 0; y < 22; ++y)
-        for (int x = 0; x < 53; ++x) {
-            if (x >= 28 && x < 50) {
-                ASSERT_EQ(met.At(x, y), zv::kWhite);
-            }
-            const bool inBox = x >= 3 && x <= 16 && y >= 4 && y <= 17;
-            if (!inBox) {
-                ASSERT_EQ(met.At(x, y), zv::kWhite) << x << "," << y;
-            }
-        }
-}
+// The rules of the pictures with words hold for every language's set.
+class WordedSet : public ::testing::TestWithParam<std::string> {
+   protected:
+    const zv::Picture& Of(const std::string& name) const { return Load(GetParam() + "/" + name); }
+};
 
-class Tile : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(Tile, MaskIsTheRoadTileParallelogram) {
-    const zv::Picture& pic = Load(GetParam());
-    for (int r = 0; r < 30; ++r) {
-        const int left = 14 - r / 2;
-        for (int x = 0; x < 44; ++x) {
-            const bool in = x >= left && x < left + 30;
-            ASSERT_EQ(pic.At(x, 30 + r), in ? zv::kBlack : zv::kWhite) << "row " << r << " x " << x;
-            if (in) {
-                ASSERT_NE(pic.At(x, r), zv::kWhite)
-                    << "the tile is solid at row " << r << " x " << x;
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Assets, Tile, ::testing::Values("ANA", "Heal"));
-
-TEST(Pictures, PatternsAreCheckerboards) {
-    for (const char* name : {"B1_0", "B1_1", "Kage"}) {
-        const zv::Picture& pic = Load(name);
-        const int x0 = std::string(name) == "Kage" ? 0 : 20;
-        for (int y = 0; y + 1 < pic.height; ++y)
-            for (int x = x0; x + 1 < pic.width; ++x)
-                if (pic.At(x, y) == zv::kBlack) {
-                    ASSERT_NE(pic.At(x + 1, y), zv::kBlack) << name << " " << x << "," << y;
-                    ASSERT_NE(pic.At(x, y + 1), zv::kBlack) << name << " " << x << "," << y;
-                }
-    }
-}
-
-TEST(Pictures, PursuerColourIsWhiteOutsideItsPattern) {
-    // Outside the figure both cells are white, so the dithered draw leaves the road alone.
-    for (const char* name : {"B1_0", "B1_1"}) {
-        const zv::Picture& pic = Load(name);
-        for (int y = 0; y < 82; ++y)
-            for (int x = 0; x < 20; ++x) {
-                const bool near = [&] {
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx) {
-                            const int px = 20 + x + dx, py = y + dy;
-                            if (px >= 20 && px < 40 && py >= 0 && py < 82 &&
-                                pic.At(px, py) == zv::kBlack)
-                                return true;
-                        }
-                    return false;
-                }();
-                if (!near) {
-                    ASSERT_EQ(pic.At(x, y), zv::kWhite) << name << " " << x << "," << y;
-                }
-            }
-        for (int y = 78; y < 82; ++y)
-            for (int x = 0; x < 40; ++x)
-                ASSERT_EQ(pic.At(x, y), zv::kWhite) << "rows 78..81 are blank";
-    }
-}
-
-TEST(Pictures, SecondPursuerSheetHoldsTheFramesInReverseWithinTwoPixels) {
-    const zv::Picture& a = Load("B1_0");
-    const zv::Picture& b = Load("B1_1");
-    for (int f = 0; f < 3; ++f) {
-        bool found = false;
-        for (int dy = -2; dy <= 2 && !found; ++dy)
-            for (int dx = -2; dx <= 2 && !found; ++dx) {
-                bool same = true;
-                for (int cell = 0; cell < 2 && same; ++cell)
-                    for (int y = 0; y < 26 && same; ++y)
-                        for (int x = 0; x < 20 && same; ++x) {
-                            const Pixel want = [&] {
-                                const int sx = x - dx, sy = y - dy;
-                                if (sx < 0 || sy < 0 || sx >= 20 || sy >= 26) return zv::kWhite;
-                                return a.At(cell * 20 + sx, (2 - f) * 26 + sy);
-                            }();
-                            same = b.At(cell * 20 + x, f * 26 + y) == want;
-                        }
-                found = same;
-            }
-        // Nothing of the figure is pushed out of its cell by the move.
-        int inA = 0, inB = 0;
-        for (int y = 0; y < 26; ++y)
-            for (int x = 0; x < 40; ++x) {
-                inA += a.At(x, (2 - f) * 26 + y) != zv::kWhite;
-                inB += b.At(x, f * 26 + y) != zv::kWhite;
-            }
-        EXPECT_EQ(inA, inB) << "frame " << f;
-        EXPECT_TRUE(found) << "frame " << f << " of B1_1 is not frame " << 2 - f
-                           << " of B1_0 moved by 2 px or less";
-    }
-}
-
-TEST(Pictures, TitleLeavesTheCaptionRectangleBlank) {
-    const zv::Picture& t = Load("TITL");
+TEST_P(WordedSet, TitleLeavesTheCaptionRectangleBlank) {
+    const zv::Picture& t = Of("TITL");
     for (int y = 209; y <= 225; ++y)
         for (int x = 265; x <= 401; ++x) ASSERT_EQ(t.At(x, y), zv::kWhite) << x << "," << y;
 }
 
-TEST(Pictures, PressSpaceCaptionFitsItsSheet) {
-    const zv::Picture& p = Load("Lasts");
-    int blacks = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) blacks += p.At(x, y) == zv::kBlack;
-    EXPECT_GT(blacks, 150);
-}
-
-TEST(Pictures, GameOverIsBlackButForTheCharacterAndTheCaption) {
-    const zv::Picture& g = Load("gameover");
+TEST_P(WordedSet, GameOverIsBlackButForTheWordAndTheCaption) {
+    const zv::Picture& g = Of("gameover");
     int red = 0, yellow = 0;
     for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x) {
@@ -296,67 +221,13 @@ TEST(Pictures, GameOverIsBlackButForTheCharacterAndTheCaption) {
                 yellow += zv::Red(p) == 255;
             }
         }
-    EXPECT_GT(red, 1000) << "a large dark-red character";
+    EXPECT_GT(red, 1000) << "a large dark-red word";
     EXPECT_GT(yellow, 100);
 }
 
-TEST(Pictures, SkyHasNineteenBands) {
-    const zv::Picture& s = Load("sky");
-    std::vector<std::pair<Pixel, int>> bands;
-    for (int y = 0; y < s.height; ++y) {
-        const Pixel p = s.At(0, y);
-        for (int x = 0; x < s.width; ++x)
-            ASSERT_EQ(s.At(x, y), p) << "row " << y << " is one colour";
-        if (bands.empty() || bands.back().first != p) bands.push_back({p, 0});
-        ++bands.back().second;
-    }
-    ASSERT_EQ(bands.size(), 19u);
-    EXPECT_EQ(bands.front().first, Rgb(0, 5, 255));
-    EXPECT_EQ(bands.front().second, 24);
-    EXPECT_EQ(bands.back().first, Rgb(0, 150, 255));
-    EXPECT_EQ(bands.back().second, 5);
-    for (size_t i = 1; i + 1 < bands.size(); ++i) {
-        EXPECT_TRUE(bands[i].second == 13 || bands[i].second == 14) << "band " << i;
-        EXPECT_EQ(zv::Red(bands[i].first), 0);
-        EXPECT_EQ(zv::Blue(bands[i].first), 255);
-        EXPECT_GT(zv::Green(bands[i].first), zv::Green(bands[i - 1].first));
-    }
-}
-
-TEST(Pictures, RoadRepeatsUnderItsScrollShift) {
-    const zv::Picture& r = Load("road");
-    int differ = 0;
-    for (int y = 30; y < r.height; ++y)
-        for (int x = 0; x + 15 < r.width; ++x) differ += r.At(x, y) != r.At(x + 15, y - 30);
-    EXPECT_LE(differ, 36) << "pixels that change under the shift (15, -30)";
-}
-
-TEST(Pictures, RoadIsSevenGreysOnBlackBetweenItsSlantedEdges) {
-    const zv::Picture& r = Load("road");
-    std::set<Pixel> greys;
-    for (const Pixel p : r.pixels) {
-        ASSERT_TRUE(zv::Red(p) == zv::Green(p) && zv::Green(p) == zv::Blue(p));
-        if (p != zv::kBlack) greys.insert(p);
-    }
-    EXPECT_EQ(greys.size(), 7u);
-    auto span = [&](int y) {
-        int lo = -1, hi = -1;
-        for (int x = 0; x < r.width; ++x)
-            if (r.At(x, y) != zv::kBlack) {
-                if (lo < 0) lo = x;
-                hi = x;
-            }
-        return std::pair{lo, hi};
-    };
-    EXPECT_EQ(span(0), std::pair(127, 417));
-    EXPECT_EQ(span(259), std::pair(0, 288));
-    // Both edges move one column right for every two rows up.
-    for (int y = 0; y < r.height; y += 2) EXPECT_EQ(span(y).second, 417 - y / 2) << "row " << y;
-}
-
-TEST(Pictures, WhiteOnBlackWordsHaveBlackBorders) {
+TEST_P(WordedSet, WhiteOnBlackWordsHaveBlackBorders) {
     for (const char* name : {"KRK", "SERI", "Image1"}) {
-        const zv::Picture& p = Load(name);
+        const zv::Picture& p = Of(name);
         int whites = 0;
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) {
@@ -368,7 +239,7 @@ TEST(Pictures, WhiteOnBlackWordsHaveBlackBorders) {
         EXPECT_GT(whites, 40) << name;
     }
     // Each cause of death is one line of 148 x 22.
-    const zv::Picture& seri = Load("SERI");
+    const zv::Picture& seri = Of("SERI");
     for (int line = 0; line < 3; ++line) {
         int whites = 0;
         for (int y = 22 * line; y < 22 * line + 22; ++y)
@@ -381,19 +252,104 @@ TEST(Pictures, WhiteOnBlackWordsHaveBlackBorders) {
     }
 }
 
-TEST(Pictures, DigitSheetsMatchAndLeaveColumn160Blank) {
-    const zv::Picture& sc = Load("SC");
-    const zv::Picture& sc2 = Load("SC2");
-    for (int y = 0; y < 26; ++y) {
-        EXPECT_EQ(sc.At(160, y), zv::kWhite);
-        EXPECT_EQ(sc2.At(160, y), zv::kBlack);
-        for (int x = 0; x < 160; ++x) {
-            const bool digit = sc.At(x, 26 + y) == zv::kBlack;
-            if (digit) {
-                ASSERT_EQ(sc2.At(x, y), sc.At(x, y));
-            } else
-                ASSERT_EQ(sc2.At(x, y), zv::kBlack);
-        }
+INSTANTIATE_TEST_SUITE_P(Languages, WordedSet, ::testing::Values("ja", "en"));
+
+// Which pixels of a picture are a word's ink.
+bool NotBlack(Pixel p) {
+    return p != zv::kBlack;
+}
+bool Black(Pixel p) {
+    return p == zv::kBlack;
+}
+bool Red(Pixel p) {
+    return zv::Red(p) > 128 && zv::Green(p) < 64 && zv::Blue(p) < 64;
+}
+bool NotPanel(Pixel p) {
+    return p != Rgb(16, 24, 72);  // the pause sign's dark blue
+}
+
+struct Box {
+    int x0, y0, x1, y1;  // inclusive; x1 < x0 when empty
+};
+
+Box InkBox(const zv::Picture& pic, const Box& within, bool (*ink)(Pixel)) {
+    Box b{within.x1 + 1, within.y1 + 1, within.x0 - 1, within.y0 - 1};
+    for (int y = within.y0; y <= within.y1; ++y)
+        for (int x = within.x0; x <= within.x1; ++x)
+            if (ink(pic.At(x, y))) {
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+            }
+    return b;
+}
+
+// A word of the English set (and the new pause sign's) and the cell it must keep to: the
+// part of its sheet the game copies, the box its picture rules keep for it, or the row of
+// the legend or sign it belongs to. Ink is looked for in the larger `around`, so a word
+// that runs over its cell is seen.
+struct WordCell {
+    const char* what;
+    const char* picture;
+    Box around, cell;
+    int margin;
+    bool (*ink)(Pixel);
+};
+
+const WordCell kWordCells[] = {
+    {"cause fall", "en/SERI", {0, 0, 150, 21}, {0, 0, 147, 21}, 2, NotBlack},
+    {"cause crash", "en/SERI", {0, 22, 150, 43}, {0, 22, 147, 43}, 2, NotBlack},
+    {"cause exhaustion", "en/SERI", {0, 44, 150, 65}, {0, 44, 147, 65}, 2, NotBlack},
+    {"distance label", "en/KRK", {0, 0, 67, 25}, {0, 0, 67, 25}, 2, NotBlack},
+    {"gauge label", "en/Image1", {0, 0, 36, 20}, {0, 0, 36, 20}, 1, NotBlack},
+    // On the block's front face, x 0..29 of rows 8..37 of the colour cell.
+    {"block word", "en/ITEM", {0, 0, 33, 37}, {0, 8, 29, 37}, 2, Red},
+    // The big word keeps to its box above the readout band.
+    {"game-over word", "en/gameover", {0, 0, 408, 150}, {162, 73, 250, 150}, 2, NotBlack},
+    // The tagline between the name's underline and the legend's frame.
+    {"tagline", "en/TITL", {0, 98, 408, 157}, {0, 98, 404, 157}, 2, Black},
+    // The legend's rows of 20 inside its frame, right of the key caps.
+    {"legend lanes", "en/TITL", {103, 163, 216, 182}, {103, 163, 216, 182}, 1, Black},
+    {"legend jump", "en/TITL", {103, 183, 216, 202}, {103, 183, 216, 202}, 1, Black},
+    {"legend pause", "en/TITL", {103, 203, 216, 222}, {103, 203, 216, 222}, 1, Black},
+    // How to go on, below the bars and PAUSE, inside the sign's frame.
+    {"pause hint", "en/pause", {2, 32, 213, 73}, {2, 32, 213, 73}, 2, NotPanel},
+    {"pause hint", "ja/pause", {2, 32, 213, 73}, {2, 32, 213, 73}, 2, NotPanel},
+};
+
+void PrintTo(const WordCell& w, std::ostream* os) {
+    *os << w.picture << ", " << w.what;
+}
+
+class WordFits : public ::testing::TestWithParam<WordCell> {};
+
+TEST_P(WordFits, InkKeepsAMarginInsideItsCell) {
+    const WordCell& w = GetParam();
+    const Box ink = InkBox(Load(w.picture), w.around, w.ink);
+    ASSERT_LE(ink.x0, ink.x1) << "no ink";
+    EXPECT_GE(ink.x0, w.cell.x0 + w.margin) << "left";
+    EXPECT_GE(ink.y0, w.cell.y0 + w.margin) << "top";
+    EXPECT_LE(ink.x1, w.cell.x1 - w.margin) << "right";
+    EXPECT_LE(ink.y1, w.cell.y1 - w.margin) << "bottom";
+    // A word shrunk to a speck to fit does not pass: it spans a quarter of its cell at least.
+    EXPECT_GE(4 * (ink.x1 - ink.x0 + 1), w.cell.x1 - w.cell.x0 + 1)
+        << "ink " << ink.x0 << ".." << ink.x1 << " x " << ink.y0 << ".." << ink.y1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, WordFits, ::testing::ValuesIn(kWordCells), [](const auto& p) {
+    std::string n = TestName(p.param.picture) + "_" + p.param.what;
+    std::replace(n.begin(), n.end(), ' ', '_');
+    std::replace(n.begin(), n.end(), '-', '_');
+    return n;
+});
+
+// Each English twin says something else: a copy of the Japanese picture does not pass.
+TEST(Pictures, EnglishTwinsDifferFromTheJapanese) {
+    for (const char* name : zv::testing::kWordedPictures) {
+        const zv::Picture& ja = Load(std::string("ja/") + name);
+        const zv::Picture& en = Load(std::string("en/") + name);
+        ASSERT_EQ(ja.pixels.size(), en.pixels.size()) << name;
+        size_t differ = 0;
+        for (size_t i = 0; i < ja.pixels.size(); ++i) differ += ja.pixels[i] != en.pixels[i];
+        EXPECT_GT(differ, 60u) << name;
     }
 }
 

@@ -19,6 +19,9 @@ namespace {
 #ifndef MAKEART_FONT
 #define MAKEART_FONT "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf"
 #endif
+#ifndef MAKEART_ENGLISH_FONT
+#define MAKEART_ENGLISH_FONT "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf"
+#endif
 #ifndef MAKEART_ART_DIR
 #define MAKEART_ART_DIR ZORVATH_SOURCE_DIR "/tools/makeart/art"
 #endif
@@ -43,23 +46,39 @@ std::string Slurp(const fs::path& p) {
 TEST(AssetsRegenerate, PicturesAreByteIdenticalToTheCommittedOnes) {
     const fs::path tool = ToolPath();
     if (tool.empty() || !fs::exists(tool)) GTEST_SKIP() << "the picture tool makeart is not built";
-    if (!fs::exists(MAKEART_FONT)) GTEST_SKIP() << "the font " MAKEART_FONT " is not installed";
+    for (const char* font : {MAKEART_FONT, MAKEART_ENGLISH_FONT})
+        if (!fs::exists(font)) GTEST_SKIP() << "the font " << font << " is not installed";
 
     const fs::path out = fs::temp_directory_path() / ("makeart_test_" + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out);
     const std::string command = "\"" + tool.string() + "\" --out \"" + out.string() +
-                                "\" --art \"" MAKEART_ART_DIR "\" --font \"" MAKEART_FONT "\"";
+                                "\" --art \"" MAKEART_ART_DIR "\" --font \"" MAKEART_FONT
+                                "\" --english-font \"" MAKEART_ENGLISH_FONT "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
-    EXPECT_EQ(names.size(), 20u) << "every picture of the game";
+    // The shared pictures, then each language's set in its own folder, and no other file:
+    // every picture the tool writes is committed, and every committed picture is written.
     const fs::path assets = fs::path(ZORVATH_SOURCE_DIR) / "assets";
-    for (const auto& name : names) {
-        ASSERT_TRUE(fs::exists(assets / name)) << name << " is not committed in assets/";
-        EXPECT_TRUE(Slurp(out / name) == Slurp(assets / name))
-            << name << " differs from its sources: run the assets target";
+    const struct {
+        const char* folder;
+        size_t pictures;
+    } folders[] = {{"", 13}, {"ja", 7}, {"en", 7}};
+    for (const auto& f : folders) {
+        SCOPED_TRACE(std::string("assets/") + f.folder);
+        std::vector<std::string> made, kept;
+        for (const auto& e : fs::directory_iterator(out / f.folder))
+            if (e.is_regular_file()) made.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(assets / f.folder))
+            if (e.path().extension() == ".bmp") kept.push_back(e.path().filename().string());
+        std::sort(made.begin(), made.end());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(made, kept) << "the committed pictures are not the ones the tool makes";
+        EXPECT_EQ(made.size(), f.pictures);
+        for (const auto& name : made) {
+            EXPECT_TRUE(Slurp(out / f.folder / name) == Slurp(assets / f.folder / name))
+                << name << " differs from its sources: run the assets target";
+        }
     }
     fs::remove_all(out);
 }

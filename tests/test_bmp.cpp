@@ -43,9 +43,10 @@ std::vector<Pixel> SdlPixels(const fs::path& path, int& w, int& h) {
 
 TEST(BmpReader, ReadsEveryPictureOfTheGameAsSdlDoes) {
     int seen = 0;
-    for (const auto& entry : fs::directory_iterator(ZORVATH_ASSET_DIR)) {
+    // The shared pictures and each language's set in its folder.
+    for (const auto& entry : fs::recursive_directory_iterator(ZORVATH_ASSET_DIR)) {
         if (entry.path().extension() != ".bmp") continue;
-        SCOPED_TRACE(entry.path().filename().string());
+        SCOPED_TRACE(fs::relative(entry.path(), ZORVATH_ASSET_DIR).string());
         int w = 0, h = 0;
         const std::vector<Pixel> want = SdlPixels(entry.path(), w, h);
         const Picture got = LoadPicture(entry.path().string());
@@ -54,7 +55,7 @@ TEST(BmpReader, ReadsEveryPictureOfTheGameAsSdlDoes) {
         EXPECT_TRUE(got.pixels == want);
         ++seen;
     }
-    EXPECT_GE(seen, 20);
+    EXPECT_GE(seen, 27);
 }
 
 TEST(BmpWriter, APictureReadsBackAsItWasAtEveryRowPadding) {

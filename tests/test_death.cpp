@@ -12,8 +12,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "asset_sets.h"
 #include "field/occupancy.h"
 #include "game/die.h"
 #include "man_fixture.h"
@@ -82,19 +84,29 @@ class DeathSequence : public ManFixture {
     std::vector<std::string> music, effects;
 };
 
-TEST_F(DeathSequence, EachCauseShowsItsLine) {
-    const Picture seri = LoadPicture(AssetPath("SERI.bmp"));
-    // The three lines differ, so showing the wrong one cannot pass.
-    const Surface& sheet = man->pic.SERI;
-    int differ = 0;
-    for (int y = 0; y < kCauseH; ++y) {
-        for (int x = 0; x < kCauseW; ++x) {
-            differ += sheet.Get(x, y) != sheet.Get(x, 22 + y) &&
-                      sheet.Get(x, 22 + y) != sheet.Get(x, 44 + y) &&
-                      sheet.Get(x, y) != sheet.Get(x, 44 + y);
-        }
+// The game-over screen of each language's set.
+class DeathIn : public DeathSequence, public ::testing::WithParamInterface<const char*> {
+   protected:
+    void SetUp() override {
+        language = GetParam();
+        DeathSequence::SetUp();
     }
-    ASSERT_GT(differ, 50);
+    Picture Sheet(const char* file) const {
+        return LoadPicture(testing::PicturePath(file, language));
+    }
+};
+
+TEST_P(DeathIn, EachCauseShowsItsLine) {
+    const Picture seri = Sheet("SERI.bmp");
+    // Every two lines differ, so showing the wrong one cannot pass.
+    const Surface& sheet = man->pic.SERI;
+    for (const auto& [a, b] : {std::pair{0, 22}, std::pair{22, 44}, std::pair{0, 44}}) {
+        int differ = 0;
+        for (int y = 0; y < kCauseH; ++y) {
+            for (int x = 0; x < kCauseW; ++x) differ += sheet.Get(x, a + y) != sheet.Get(x, b + y);
+        }
+        ASSERT_GT(differ, 50) << "rows " << a << " and " << b;
+    }
     const struct {
         const char* name;
         i16 row;
@@ -315,8 +327,8 @@ TEST_F(DeathSequence, ASecondGameShowsOnlyItsOwnCauseAndDistance) {
 }
 
 // What the player sees while the game-over screen waits: MAS(3) over the whole client area,
-// the gauge included, with the cause line in place.
-TEST_F(DeathSequence, GameOverScreenCoversTheWindow) {
+// the gauge included, with the set's word, cause line and distance label in place.
+TEST_P(DeathIn, GameOverScreenCoversTheWindow) {
     StartGame(4321, kCrash);
     be->keepFrames = true;
     Picture seen;
@@ -334,9 +346,22 @@ TEST_F(DeathSequence, GameOverScreenCoversTheWindow) {
         for (int x = 2; x < seen.width - 2; ++x) wrong += seen.At(x, y) != over.Get(x - 2, y + 22);
     }
     EXPECT_EQ(wrong, 0);
-    const Picture seri = LoadPicture(AssetPath("SERI.bmp"));
-    EXPECT_EQ(seen.At(kCauseX + 2 + 70, kCauseY - 22 + 11), seri.At(70, kCrash + 11));
+    // Pixels of the w x h area at (x, y) of MAS(3) that do not show `sheet` from (sx, sy).
+    auto unlike = [&seen](const Picture& sheet, int sx, int sy, int x, int y, int w, int h) {
+        int n = 0;
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i)
+                n += seen.At(x + i + 2, y + j - 22) != sheet.At(sx + i, sy + j);
+        }
+        return n;
+    };
+    EXPECT_EQ(unlike(Sheet("gameover.bmp"), 162, 73, 162, 73, 89, 78), 0) << "the big word";
+    EXPECT_EQ(unlike(Sheet("SERI.bmp"), 0, kCrash, kCauseX, kCauseY, kCauseW, kCauseH), 0)
+        << "the cause";
+    EXPECT_EQ(unlike(Sheet("KRK.bmp"), 0, 0, 129, 202, 68, 26), 0) << "the distance's label";
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeathIn, ::testing::ValuesIn(testing::kLanguages));
 
 }  // namespace
 }  // namespace zv

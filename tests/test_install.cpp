@@ -105,8 +105,12 @@ TEST_F(Installed, EveryFileIsWhereADesktopLooks) {
         {Share("metainfo/" ZORVATH_APP_ID ".metainfo.xml"), false},
         {Usr(ZORVATH_INSTALL_MANDIR "/man6/zorvath.6"), false},
     };
-    for (const auto& e : fs::directory_iterator(fs::path(ZORVATH_SOURCE_DIR) / "assets")) {
-        want.push_back({Usr(ZORVATH_INSTALL_DATADIR) / e.path().filename(), false});
+    // The shared pictures and sounds, and each language's pictures in their own folder.
+    const fs::path assets = fs::path(ZORVATH_SOURCE_DIR) / "assets";
+    for (const auto& e : fs::recursive_directory_iterator(assets)) {
+        if (e.is_regular_file()) {
+            want.push_back({Usr(ZORVATH_INSTALL_DATADIR) / fs::relative(e.path(), assets), false});
+        }
     }
     for (const Want& w : want) {
         EXPECT_TRUE(fs::is_regular_file(w.path)) << w.path;

@@ -285,7 +285,7 @@ TEST_F(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
     XSetInputFocus(d, other, RevertToParent, CurrentTime);
     XSync(d, False);
 
-    const zv::Picture sign = zv::LoadPicture(std::string(ZORVATH_ASSET_DIR) + "/pause.bmp");
+    const zv::Picture sign = zv::LoadPicture(std::string(ZORVATH_ASSET_DIR) + "/ja/pause.bmp");
     const int left = (409 - sign.width) / 2, top = (253 - sign.height) / 2;
     auto showsSign = [&](const zv::Picture& p) {
         for (int y = 0; y < sign.height; ++y)

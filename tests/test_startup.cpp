@@ -55,7 +55,7 @@ class Startup : public ::testing::TestWithParam<const char*> {};
 TEST_P(Startup, MissingPictureStopsWithOneLineNamingIt) {
     const fs::path dir = zv::testing::FreshTempDir("startup");
     fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
-    fs::copy(ZORVATH_ASSET_DIR, dir / "assets");
+    fs::copy(ZORVATH_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
     fs::remove(dir / "assets" / GetParam());
     for (const char* mode : {"--headless --games 1", "--scale 1"}) {
         const Outcome r = RunFrom(dir, std::string(mode) + " --data-dir " + dir.string());
@@ -67,11 +67,15 @@ TEST_P(Startup, MissingPictureStopsWithOneLineNamingIt) {
     fs::remove_all(dir);
 }
 
+// A shared picture, or one of the language's own (the game's first language is Japanese).
 INSTANTIATE_TEST_SUITE_P(Pictures, Startup,
-                         ::testing::Values("sky.bmp", "TITL.bmp", "B1_1.bmp", "icon.bmp"),
+                         ::testing::Values("sky.bmp", "ja/TITL.bmp", "B1_1.bmp", "icon.bmp",
+                                           "ja/pause.bmp"),
                          [](const auto& p) {
                              std::string n = p.param;
-                             return n.substr(0, n.find('.'));
+                             n = n.substr(0, n.find('.'));
+                             std::replace(n.begin(), n.end(), '/', '_');
+                             return n;
                          });
 
 // A damaged picture header is caught before anything is decoded, with one line that names the
@@ -87,14 +91,14 @@ TEST(Startup, DamagedPictureHeaderStopsWithOneLine) {
         {"road.bmp", 22, {0, 0, 0, 240}, "claims 419 x 268435456"},
         {"C1.bmp", 18, {41, 0, 0, 0}, "is 41 x 78 at 8 bits; the game wants 40 x 78 at 8 bits"},
         {"MET.bmp", 28, {8, 0}, "the game wants 53 x 22 at 4 bits"},
-        {"TITL.bmp", 0, {'X'}, "is not a BMP file"},
+        {"ja/TITL.bmp", 0, {'X'}, "is not a BMP file"},
         {"SC.bmp", 4000, {}, "is cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const fs::path dir = zv::testing::FreshTempDir("header");
         fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
-        fs::copy(ZORVATH_ASSET_DIR, dir / "assets");
+        fs::copy(ZORVATH_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
         const fs::path pic = dir / "assets" / c.file;
         if (c.bytes.empty()) {
             fs::resize_file(pic, c.at);

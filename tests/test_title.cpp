@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_sets.h"
 #include "field/occupancy.h"
 #include "man_fixture.h"
 #include "platform/event_loop.h"
@@ -29,8 +30,8 @@ constexpr int kStarBorder = 2;  // Star sits at (0, 0) of the client area with a
 // Thrown from a hook to leave a game once the test has seen what it needs.
 struct StopGame {};
 
-Picture Asset(const char* file) {
-    return LoadPicture(std::string(ZORVATH_ASSET_DIR) + "/" + file);
+Picture Asset(const char* file, const std::string& language) {
+    return LoadPicture(testing::PicturePath(file, language));
 }
 
 bool InStrip(int x, int y) {
@@ -49,14 +50,23 @@ class TitleScreen : public ManFixture {
    protected:
     void SetUp() override {
         ManFixture::SetUp();
-        sky = Asset("sky.bmp");
-        titl = Asset("TITL.bmp");
-        lasts = Asset("Lasts.bmp");
+        sky = Asset("sky.bmp", language);
+        titl = Asset("TITL.bmp", language);
+        lasts = Asset("Lasts.bmp", language);
     }
     Picture sky, titl, lasts;
 };
 
-TEST_F(TitleScreen, LoadShowsTheTitleWithTheStripInverted) {
+// The title of each language's set: its own artwork, the same strip and caption.
+class TitleIn : public TitleScreen, public ::testing::WithParamInterface<const char*> {
+   protected:
+    void SetUp() override {
+        language = GetParam();
+        TitleScreen::SetUp();
+    }
+};
+
+TEST_P(TitleIn, LoadShowsTheTitleWithTheStripInverted) {
     man->Load();
     const Surface& star = man->Star;
     ASSERT_EQ(star.DrawWidth(), 405);
@@ -75,7 +85,7 @@ TEST_F(TitleScreen, LoadShowsTheTitleWithTheStripInverted) {
     EXPECT_TRUE(be->shown);
 }
 
-TEST_F(TitleScreen, SabDrawsPressSpaceKeyInWhiteOnTheSky) {
+TEST_P(TitleIn, SabDrawsPressSpaceKeyInWhiteOnTheSky) {
     man->Load();
     man->SabTimer();
     const Surface& star = man->Star;
@@ -95,6 +105,8 @@ TEST_F(TitleScreen, SabDrawsPressSpaceKeyInWhiteOnTheSky) {
     EXPECT_EQ(man->SAB->Interval(), 0u);
     EXPECT_EQ(man->ALL->Interval(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TitleIn, ::testing::ValuesIn(testing::kLanguages));
 
 // The title covers everything: the window shows Star's drawable area, from the sunken
 // border on, in both stages of the strip.

@@ -7,7 +7,10 @@
 #include <memory>
 #include <random>
 
+#include "asset_sets.h"
+#include "field/pt.h"
 #include "man_fixture.h"
+#include "raster/picture.h"
 
 namespace zv {
 namespace {
@@ -53,6 +56,59 @@ TEST_F(WindowPicture, GameOverScreenCoversTheWholeWindowOnceMoved) {
     EXPECT_EQ(over.At(102, 178), Rgb(9, 9, 9));
     EXPECT_EQ(over.At(49 + 50, 241 + 3), man->MAS[3].Get(97, 263)) << "covers the gauge too";
 }
+
+// The play picture of each language's set: its block on the road, its gauge label below.
+class WindowPictureIn : public WindowPicture, public ::testing::WithParamInterface<const char*> {
+   protected:
+    void SetUp() override {
+        language = GetParam();
+        WindowPicture::SetUp();
+    }
+};
+
+TEST_P(WindowPictureIn, PlayShowsTheSetsBlockAndGaugeLabel) {
+    LoadToTitle();
+    SetUpGame();
+    man->rng.source = [] { return 0.9; };  // every roll leaves its lane empty
+    GameRecord& v = man->v;
+    // Mid-cycle, so the frame moves the block 3 left and 6 down and nothing else.
+    v.ScrollX = 3;
+    v.ScrollY = -6;
+    v.Anim[kAnimRow] = 26;
+    v.Anim[kAnimDivider] = 0;
+    v.ObjKind[0] = kBlock;
+    v.ObjX[0] = 260;
+    v.ObjY[0] = 84;
+    v.ObjCol[0] = 210;
+    PT(v, man->frame);
+    ASSERT_EQ(man->gamesEnded, 0);
+    const Picture play = man->win.Compose();
+
+    // The block stands 8 px above its slot, at (257, 82) of the back buffer, which is the
+    // window's (259, 60): its colour cell shows wherever its mask is black.
+    const Picture item = LoadPicture(testing::PicturePath("ITEM.bmp", language));
+    int block = 0, wrong = 0;
+    for (int y = 0; y < 38; ++y) {
+        for (int x = 0; x < 34; ++x) {
+            if (item.At(x, 38 + y) != kBlack) continue;
+            ++block;
+            wrong += play.At(259 + x, 60 + y) != item.At(x, y);
+        }
+    }
+    EXPECT_GT(block, 900);
+    EXPECT_EQ(wrong, 0) << "pixels of the block unlike the set's sheet";
+
+    // The label lies on the window's own surface, left of the gauge; its top row is under
+    // the display's lower border.
+    const Picture label = LoadPicture(testing::PicturePath("Image1.bmp", language));
+    wrong = 0;
+    for (int y = 1; y < label.height; ++y) {
+        for (int x = 0; x < label.width; ++x) wrong += play.At(8 + x, 232 + y) != label.At(x, y);
+    }
+    EXPECT_EQ(wrong, 0) << "pixels of the gauge label unlike the set's picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowPictureIn, ::testing::ValuesIn(testing::kLanguages));
 
 // The window draws only what can be seen: nothing beneath a surface that covers it all, no
 // black beneath rows painted edge to edge. Each picture must still equal one painted from

@@ -278,7 +278,8 @@ async function playedGame(browser, url, title) {
           audio.log.map((e) => `${e.what} ${e.name}`.trim()).join(', '));
 
     // P pauses: the page says so, the canvas holds the frame dimmed (every channel at most
-    // half, but the sign's), and it stays as it is; P again goes on and the road moves.
+    // half, but the sign's, 216 x 76 in the middle), and it stays as it is; P again goes on
+    // and the road moves.
     const canvas = `Array.from(window.zorvath.context.getImageData(0, 0, 409, 253).data)`;
     const paused = `window.zorvath.events.filter(e => e.what === 'pause').map(e => e.n)`;
     await page.keyboard.press('KeyP');
@@ -290,7 +291,7 @@ async function playedGame(browser, url, title) {
     for (let y = 0; y < 253; ++y) {
         for (let x = 0; x < 409; ++x) {
             const i = (y * 409 + x) * 4;
-            const inSign = Math.abs(x - 204) < 70 && Math.abs(y - 126) < 30;
+            const inSign = Math.abs(x - 204) < 110 && Math.abs(y - 126) < 40;
             if (!inSign && (held[i] > 127 || held[i + 1] > 127 || held[i + 2] > 127)) ++bright;
         }
     }

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The sheets of words and numbers: digits, the unit m, the record label, the causes of
-// death, the PRESS SPACE KEY caption, the gauge label and the pause sign.
+// death, the PRESS SPACE KEY caption, the gauge label and the pause sign; those with words
+// in each language.
 #include <algorithm>
 #include <cstdlib>
 
@@ -69,19 +70,28 @@ Image MakeUnit(const Font& font) {
     return img;
 }
 
-Image MakeRecordLabel(const Font& font) {
+// The English set's words on the game-over screen and the gauge: the font's dots, crisp.
+constexpr TextStyle kEnglishWords{16, true, 0, 0};
+
+Image MakeRecordLabel(const Fonts& fonts, Language language) {
     Image img(68, 26, kBlack);
-    const Coverage word = font.RenderFit("記録：", TextStyle{20, false, 0, 0}, 64, 20);
+    const Coverage word = language == Language::kJapanese
+                              ? fonts.design.RenderFit("記録：", TextStyle{20, false, 0, 0}, 64, 20)
+                              : fonts.english.RenderFit("Distance:", kEnglishWords, 64, 20);
     // Right-aligned, so that the label leads into the digits that follow it.
     StampGreys16(img, word, 66 - word.w, Centre(0, 26, word.h));
     return img;
 }
 
-Image MakeCauses(const Font& font) {
+Image MakeCauses(const Fonts& fonts, Language language) {
     Image img(151, 66, kBlack);
-    const char* lines[] = {"死因：転落", "死因：激突", "死因：過労"};
+    // The rows in the order of the causes: a fall, a crash, exhaustion.
+    const char* japanese[] = {"死因：転落", "死因：激突", "死因：過労"};
+    const char* english[] = {"Fell into a hole", "Hit a block", "Ran out of energy"};
     for (int i = 0; i < 3; ++i) {
-        const Coverage c = font.Render(lines[i], TextStyle{19, false, 0, 1});
+        const Coverage c = language == Language::kJapanese
+                               ? fonts.design.Render(japanese[i], TextStyle{19, false, 0, 1})
+                               : fonts.english.Render(english[i], kEnglishWords);
         StampGreys16(img, c, Centre(0, 148, c.w), 22 * i + Centre(0, 22, c.h));
     }
     return img;
@@ -94,29 +104,47 @@ Image MakePressSpace(const Font& font) {
     return img;
 }
 
-Image MakeSpirit(const Font& font) {
+Image MakeSpirit(const Fonts& fonts, Language language) {
     Image img(37, 21, kBlack);
-    const Coverage c = font.RenderFit("気力", TextStyle{17, false, 0, 0}, 35, 17);
+    const Coverage c = language == Language::kJapanese
+                           ? fonts.design.RenderFit("気力", TextStyle{17, false, 0, 0}, 35, 17)
+                           : fonts.english.RenderFit("Energy", kEnglishWords, 35, 17);
     StampGreys16(img, c, Centre(0, 37, c.w), Centre(0, 21, c.h));
     return img;
 }
 
 // A panel laid over the dimmed frame while the game is paused: two bars and the word, in
-// white on dark blue inside a light frame, so it reads over the darkest road and the sky.
-Image MakePauseSign(const Font& font) {
-    constexpr int kW = 120, kH = 44;
+// white on dark blue inside a light frame, so it reads over the darkest road and the sky,
+// and below them how to go on, in the set's language.
+Image MakePauseSign(const Fonts& fonts, Language language) {
+    constexpr int kW = 216, kH = 76;
     constexpr Colour kFrame = Rgb(200, 208, 232);
     constexpr Colour kPanel = Rgb(16, 24, 72);
     Image img(kW, kH, kFrame);
     img.FillRect(2, 2, kW - 4, kH - 4, kPanel);
     img.FillRect(3, 3, kW - 6, 1, Rgb(48, 60, 120));  // a lit inner edge at the top
-    constexpr int kBarW = 6, kBarH = 22, kBarTop = (kH - kBarH) / 2;
-    img.FillRect(14, kBarTop, kBarW, kBarH, kWhite);
-    img.FillRect(14 + kBarW + 4, kBarTop, kBarW, kBarH, kWhite);
-    const int wordLeft = 14 + 2 * kBarW + 4 + 8;
-    const Coverage c =
-        font.RenderFit("PAUSE", TextStyle{24, false, 64, 1}, kW - wordLeft - 8, kBarH);
-    Blend(img, c, Centre(wordLeft, kW - wordLeft - 8, c.w), Centre(0, kH, c.h), kWhite);
+    // The bars and PAUSE as one group in the middle of the top half.
+    constexpr int kBarW = 6, kBarH = 22, kBarTop = 8, kGap = 8;
+    const Coverage word =
+        fonts.design.RenderFit("PAUSE", TextStyle{24, false, 64, 1}, kW - 16, kBarH);
+    const int left = Centre(0, kW, 2 * kBarW + 4 + kGap + word.w);
+    img.FillRect(left, kBarTop, kBarW, kBarH, kWhite);
+    img.FillRect(left + kBarW + 4, kBarTop, kBarW, kBarH, kWhite);
+    Blend(img, word, left + 2 * kBarW + 4 + kGap, Centre(kBarTop, kBarH, word.h), kWhite);
+    // Both keys: P ends any pause; Space also ends one that a lost focus began.
+    const char* japanese[] = {"Pキーで再開", "ウィンドウを離れた後はSpaceでも"};
+    const char* english[] = {"Press P to go on", "or Space, after a lost focus"};
+    for (int i = 0; i < 2; ++i) {
+        const int feet = 51 + 17 * i;  // the row below the letters of line i
+        if (language == Language::kJapanese) {
+            const Coverage c =
+                fonts.design.RenderFit(japanese[i], TextStyle{13, false, 0, 0}, kW - 16, 14);
+            Blend(img, c, Centre(0, kW, c.w), feet - c.baseline, kFrame);
+        } else {
+            const Coverage c = fonts.english.Render(english[i], TextStyle{12, true, 0, 0});
+            Stamp(img, c, Centre(0, kW, c.w), feet - c.baseline, kFrame);
+        }
+    }
     return img;
 }
 

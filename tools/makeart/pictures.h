@@ -11,14 +11,27 @@
 
 namespace makeart {
 
+// The pictures that hold words come in one set per language, each in its own folder.
+enum class Language { kJapanese, kEnglish };
+const char* Folder(Language language);  // "ja" or "en"
+
+// The design's font draws the Japanese set and the Latin words the design has in both sets
+// (the name, PRESS SPACE KEY, the key caps, PAUSE); the English font draws the English set's
+// own words.
+struct Fonts {
+    const Font& design;
+    const Font& english;
+};
+
 struct Asset {
-    std::string name;  // file name in assets/, without ".bmp"
+    std::string folder;  // "" for a picture both sets share, else the set's folder
+    std::string name;    // file name, without ".bmp"
     Depth depth;
     Image image;
 };
 
-// All pictures in a fixed order.
-std::vector<Asset> MakeAllPictures(const Font& font, const std::string& artDir);
+// All pictures in a fixed order: the shared ones, then the Japanese set, then the English.
+std::vector<Asset> MakeAllPictures(const Fonts& fonts, const std::string& artDir);
 
 struct Icon {
     int size;  // width and height in pixels
@@ -51,8 +64,10 @@ Colour RoadBrick(int u, int y);
 // --- scenery.cpp ---
 Image MakeSky();
 Image MakeRoad();
-Image MakeGameOver(const Font& font);
-Image MakeTitle(const Font& font);
+Image MakeGameOver(const Fonts& fonts, Language language);
+
+// --- title.cpp ---
+Image MakeTitle(const Fonts& fonts, Language language);
 
 // --- sprites.cpp ---
 Image MakeRunner(const std::string& artDir);
@@ -60,16 +75,16 @@ Image MakePursuer(const std::string& artDir, bool reversed);
 Image MakeShadow();
 Image MakeHole();
 Image MakeHeal();
-Image MakeBlock(const Font& font);
+Image MakeBlock(const Fonts& fonts, Language language);
 Image MakeIcon(const std::string& artDir);
 
 // --- lettering.cpp ---
 Image MakeDigits(const Font& font, bool onBlack);
 Image MakeUnit(const Font& font);
-Image MakeRecordLabel(const Font& font);
-Image MakeCauses(const Font& font);
+Image MakeRecordLabel(const Fonts& fonts, Language language);
+Image MakeCauses(const Fonts& fonts, Language language);
 Image MakePressSpace(const Font& font);
-Image MakeSpirit(const Font& font);
-Image MakePauseSign(const Font& font);
+Image MakeSpirit(const Fonts& fonts, Language language);
+Image MakePauseSign(const Fonts& fonts, Language language);
 
 }  // namespace makeart

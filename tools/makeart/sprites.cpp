@@ -140,7 +140,7 @@ Image MakeHeal() {
     });
 }
 
-Image MakeBlock(const Font& font) {
+Image MakeBlock(const Fonts& fonts, Language language) {
     // A brick block 30 wide, 30 tall and 4 deep: top face on rows 0..7 (slanting like the
     // road), front face x 0..29 on rows 8..37, side face x 30..33.
     constexpr int kW = 34, kH = 38, kTop = 8;
@@ -170,12 +170,17 @@ Image MakeBlock(const Font& font) {
     for (int j = 1; j <= 4; ++j)
         for (int y = 10 - 2 * j; y <= 37 - 2 * j; ++y)
             put(29 + j, y, (y - (10 - 2 * j)) % 10 == 0 ? sideDark : side);
-    // A warning plate across the face with 危険 in red.
+    // A warning plate across the face with the word in red: 危険, or DANGER, which needs
+    // the plate a pixel wider on each side.
     const Colour plate = Rgb(244, 226, 150), plateEdge = Rgb(120, 90, 40);
-    img.FillRect(2, 15, 26, 17, plateEdge);
-    img.FillRect(3, 16, 24, 15, plate);
-    const Coverage word = font.RenderFit("危険", TextStyle{13, true, 0, 0}, 24, 13);
-    Stamp(img, word, Centre(3, 24, word.w), Centre(16, 15, word.h), Rgb(220, 0, 0));
+    const bool japanese = language == Language::kJapanese;
+    const int plateX = japanese ? 3 : 2, plateW = japanese ? 24 : 26;
+    img.FillRect(plateX - 1, 15, plateW + 2, 17, plateEdge);
+    img.FillRect(plateX, 16, plateW, 15, plate);
+    const Coverage word =
+        japanese ? fonts.design.RenderFit("危険", TextStyle{13, true, 0, 0}, 24, 13)
+                 : fonts.english.RenderFit("DANGER", TextStyle{8, true, 0, 0}, plateW - 2, 13);
+    Stamp(img, word, Centre(plateX, plateW, word.w), Centre(16, 15, word.h), Rgb(220, 0, 0));
     return img;
 }
 

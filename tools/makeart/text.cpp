@@ -26,6 +26,7 @@ Coverage Coverage::Trimmed() const {
     if (x1 < 0) return out;
     out.w = x1 - x0 + 1;
     out.h = y1 - y0 + 1;
+    out.baseline = baseline - y0;
     out.a.resize(static_cast<size_t>(out.w) * out.h);
     for (int y = 0; y < out.h; ++y)
         for (int x = 0; x < out.w; ++x)
@@ -36,6 +37,18 @@ Coverage Coverage::Trimmed() const {
 Coverage Coverage::Thresholded(int level) const {
     Coverage out = *this;
     for (auto& v : out.a) v = v >= level ? 255 : 0;
+    return out;
+}
+
+Coverage Coverage::Enlarged(int fx, int fy) const {
+    Coverage out;
+    out.w = w * fx;
+    out.h = h * fy;
+    out.baseline = baseline * fy;
+    out.a.resize(static_cast<size_t>(out.w) * out.h);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x)
+            out.a[static_cast<size_t>(y) * out.w + x] = At(x / fx, y / fy);
     return out;
 }
 
@@ -87,6 +100,7 @@ Coverage Font::Render(const std::string& utf8, const TextStyle& style) const {
     canvas.a.assign(static_cast<size_t>(canvas.w) * canvas.h, 0);
     int penX = pad;
     const int baseline = pad + ascent;
+    canvas.baseline = baseline;
     for (char32_t ch : chars) {
         const FT_UInt glyph = FT_Get_Char_Index(face, ch);
         const FT_Int32 flags =

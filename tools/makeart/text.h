@@ -12,6 +12,7 @@ namespace makeart {
 struct Coverage {
     int w = 0;
     int h = 0;
+    int baseline = 0;  // the first row below the letters' feet (descenders reach past it)
     std::vector<std::uint8_t> a;
 
     std::uint8_t At(int x, int y) const {
@@ -21,6 +22,8 @@ struct Coverage {
     Coverage Trimmed() const;
     // A map whose ink is only 0 or 255.
     Coverage Thresholded(int level = 128) const;
+    // Every pixel made fx wide and fy tall: a pixel font's dots drawn large.
+    Coverage Enlarged(int fx, int fy) const;
 };
 
 struct TextStyle {
