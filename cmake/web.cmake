@@ -16,7 +16,8 @@ zorvath_layer(zorvath_backend_web DIR backends/web LINKS zorvath_platform)
 # The contract's free functions come from the page's backend and the POSIX file calls.
 target_link_libraries(zorvath_platform INTERFACE
     "$<LINK_ONLY:zorvath_backend_web>" "$<LINK_ONLY:zorvath_backend_posix>")
-zorvath_layer(zorvath_web_shell DIR shell SOURCES shell/timeline_input.cpp shell/web_record.cpp
+zorvath_layer(zorvath_web_shell DIR shell
+    SOURCES shell/language_choice.cpp shell/timeline_input.cpp shell/web_record.cpp
     LINKS zorvath_game zorvath_harness zorvath_backend_web zorvath_backend_headless
           zorvath_backend_posix)
 add_executable(zorvath_web shell/web_main.cpp)

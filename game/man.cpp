@@ -77,9 +77,11 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
       vamo(backend, audio, options.assetDir),
       hiFile(options.programDir, options.dataDir, options.saveInProgramDir),
       frame{MAS[0], MAS[1], MAS[2], MAP, pic, input, rng, lastInput},
-      seed_(options.seed) {
-    const PictureFolders dir{options.assetDir,
-                             (std::filesystem::path(options.assetDir) / options.language).string()};
+      seed_(options.seed),
+      language_(options.language) {
+    const PictureFolders dir{
+        options.assetDir,
+        (std::filesystem::path(options.assetDir) / WordsOf(options.language).code).string()};
     Star.LayPicture(LoadAsset(dir, "sky.bmp"));
     MAS[2].LayPicture(LoadAsset(dir, "road.bmp"));
     // Reads above or right of the road continue its own repeat, so the top rows of a
@@ -124,7 +126,7 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
 }
 
 std::string Man::Caption() const {
-    return "Zorvath --- 最高逃亡距離 " + std::to_string(v.BestDist) + " m";
+    return BestDistanceCaption(language_, v.BestDist);
 }
 
 void Man::SetCaption() {

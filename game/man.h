@@ -11,6 +11,7 @@
 
 #include "common/frame.h"
 #include "common/game_record.h"
+#include "common/language.h"
 #include "common/rng.h"
 #include "common/sheets.h"
 #include "common/window.h"
@@ -50,8 +51,9 @@ inline void Chain(std::function<void()>& hook, std::function<void()> first) {
 }
 
 struct ManOptions {
-    std::string assetDir;               // pictures and sounds
-    std::string language = "ja";        // the pictures with words come from assetDir/language
+    std::string assetDir;  // pictures and sounds
+    // The words of the caption and of the pictures, which come from assetDir/<its code>.
+    Language language = Language::Japanese;
     std::string programDir;             // where the best-distance file lives when writable
     std::string dataDir;                // the player's data folder, used otherwise
     bool saveInProgramDir = true;       // false: the program's folder is only read from
@@ -115,6 +117,7 @@ class Man {
 
    private:
     std::optional<std::uint64_t> seed_;
+    Language language_;
     std::uint64_t reseeds_ = 0;
 };
 

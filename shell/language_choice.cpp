@@ -24,6 +24,19 @@ Language LocaleLanguage(const std::function<const char*(const char*)>& getenv) {
     return Language::English;
 }
 
+Language PageLanguage(const std::optional<std::string>& param, bool scripted,
+                      const std::vector<std::string>& browser) {
+    if (param) {
+        if (const std::optional<Language> asked = LanguageNamed(*param)) return *asked;
+    }
+    if (scripted) return Language::Japanese;
+    for (const std::string& tag : browser) {
+        const std::string primary = tag.substr(0, tag.find_first_of("-_"));
+        if (const std::optional<Language> has = LanguageNamed(primary)) return *has;
+    }
+    return Language::English;
+}
+
 Language ChooseLanguage(const LanguageAsked& option, const LanguageAsked& setting, bool headless,
                         const std::function<const char*(const char*)>& getenv) {
     for (const LanguageAsked* asked : {&option, &setting}) {

@@ -7,7 +7,9 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/language.h"
 
@@ -26,6 +28,12 @@ std::optional<LanguageAsked> ReadLanguageAsked(std::string_view text);
 // The language of the locale, as LC_ALL, then LC_MESSAGES, then LANG name it (the first
 // that is set and not empty): Japanese for a "ja" locale, English for every other.
 Language LocaleLanguage(const std::function<const char*(const char*)>& getenv);
+
+// The page's language: `param` (its address's lang=en or ja) when it names one; else a
+// scripted run's designed Japanese; else the first of the browser's languages ("ja",
+// "en-GB" ...) that the game has, and English when it has none of them.
+Language PageLanguage(const std::optional<std::string>& param, bool scripted,
+                      const std::vector<std::string>& browser);
 
 Language ChooseLanguage(const LanguageAsked& option, const LanguageAsked& setting, bool headless,
                         const std::function<const char*(const char*)>& getenv);

@@ -324,6 +324,7 @@ int RunGame(int argc, char** argv) {
 
     Stack st;
     st.prefs = ReadSettings(o);
+    mo.language = ChooseLanguage(o.language, st.prefs.language, o.headless, std::getenv);
     ChooseBackend(o, st, mo);
     Connect(o, st);
     PlayAndReport(o, st, mo, started);

@@ -24,6 +24,7 @@
 #include "game/man.h"
 #include "harness/timeline.h"
 #include "platform/forwarding_backend.h"
+#include "shell/language_choice.h"
 #include "shell/timeline_input.h"
 #include "shell/web_record.h"
 
@@ -91,6 +92,7 @@ int RunPage() {
     mo.programDir = kRecordDir;
     mo.seed = NumberParam<std::uint64_t>("seed");
     const std::optional<std::string> script = PageParam("timeline");
+    mo.language = PageLanguage(PageParam("lang"), script.has_value(), PageLanguages());
     const std::set<std::uint64_t> shots = FrameList(PageParam("shot-at"));
     const std::optional<int> games = NumberParam<int>("games");
 

@@ -37,7 +37,7 @@ inline HeadlessGame MakeHeadlessGame(HeadlessBackend& backend, const std::filesy
     g.audio = MakeSilentAudio(backend);
     ManOptions o;
     o.assetDir = ZORVATH_ASSET_DIR;
-    o.language = language;
+    o.language = LanguageNamed(language).value_or(Language::Japanese);
     o.programDir = dir.string();
     o.seed = seed;
     g.man = std::make_unique<Man>(backend, *g.audio, o);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "shell/language_choice.h"
 #include "shell/options.h"
@@ -121,6 +122,44 @@ TEST(LanguageChoice, TheOptionTakesAutoOrACodeAndNothingElse) {
             }
         }
     }
+}
+
+TEST(LanguageChoice, ThePageTakesItsAddressThenTheBrowsersLanguages) {
+    using Tags = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::optional<std::string> param;
+        bool scripted;
+        Tags browser;
+        Language want;
+    } cases[] = {
+        {"a Japanese browser", std::nullopt, false, {"ja", "en-US"}, Language::Japanese},
+        {"an English one", std::nullopt, false, {"en-GB", "ja"}, Language::English},
+        {"the first the game has",
+         std::nullopt,
+         false,
+         {"fr-FR", "ja-JP", "en"},
+         Language::Japanese},
+        {"none the game has", std::nullopt, false, {"fr", "de"}, Language::English},
+        {"no languages at all", std::nullopt, false, {}, Language::English},
+        {"lang= beats the browser", "en", false, {"ja"}, Language::English},
+        {"lang=ja", "ja", false, {"en"}, Language::Japanese},
+        {"an unknown lang= gives way", "fr", false, {"ja"}, Language::Japanese},
+        {"a scripted run keeps Japanese", std::nullopt, true, {"en"}, Language::Japanese},
+        {"unless lang= says", "en", true, {"ja"}, Language::English},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PageLanguage(c.param, c.scripted, c.browser), c.want);
+    }
+}
+
+// The caption's words follow the language; the number stays the record's own, the
+// design's value for a fresh record among them.
+TEST(LanguageChoice, TheCaptionSaysTheBestInTheChosenLanguage) {
+    EXPECT_EQ(BestDistanceCaption(Language::English, 89), "Zorvath --- Best distance 89 m");
+    EXPECT_EQ(BestDistanceCaption(Language::Japanese, 89), "Zorvath --- 最高逃亡距離 89 m");
+    EXPECT_EQ(BestDistanceCaption(Language::English, -2718), "Zorvath --- Best distance -2718 m");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "man_fixture.h"
 #include "raster/picture.h"
@@ -57,7 +58,8 @@ TEST_F(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
     const auto dataDir = zv::testing::FreshTempDir("xvfb");
     const pid_t game = Spawn({ZORVATH_BINARY, "--scale", "1", "--data-dir", dataDir.string()},
                              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                              "HOME=" + dataDir.string(), "XDG_CONFIG_HOME=" + dataDir.string()});
+                              "HOME=" + dataDir.string(), "XDG_CONFIG_HOME=" + dataDir.string(),
+                              "LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.UTF-8"});
     std::string title;
     const Window w = AwaitGameWindow(title);
     ASSERT_NE(w, 0u) << "no game window appeared";
@@ -232,11 +234,12 @@ TEST_F(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
     const auto shots = home / "Bilder" / "Zorvath";
     const std::string out = (home / "stdout.txt").string();
     // This seed's waves leave a runner that does not move alive for some 6 s.
-    const pid_t game = Spawn(
-        {ZORVATH_BINARY, "--scale", "1", "--seed", "29", "--data-dir", (home / "data").string()},
-        {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-         "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()},
-        out);
+    const pid_t game =
+        Spawn({ZORVATH_BINARY, "--scale", "1", "--seed", "29", "--language", "en", "--data-dir",
+               (home / "data").string()},
+              {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+               "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()},
+              out);
     std::string title;
     const Window w = AwaitGameWindow(title);
     ASSERT_NE(w, 0u) << "no game window appeared";
@@ -285,7 +288,7 @@ TEST_F(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
     XSetInputFocus(d, other, RevertToParent, CurrentTime);
     XSync(d, False);
 
-    const zv::Picture sign = zv::LoadPicture(std::string(ZORVATH_ASSET_DIR) + "/ja/pause.bmp");
+    const zv::Picture sign = zv::LoadPicture(std::string(ZORVATH_ASSET_DIR) + "/en/pause.bmp");
     const int left = (409 - sign.width) / 2, top = (253 - sign.height) / 2;
     auto showsSign = [&](const zv::Picture& p) {
         for (int y = 0; y < sign.height; ++y)
@@ -355,6 +358,52 @@ TEST_F(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
             << f;
     }
     std::filesystem::remove_all(home);
+}
+
+// The caption speaks the locale's language, the settings' over it and the option's over both;
+// the number is the record's own.
+TEST_F(RealWindow, TheCaptionFollowsTheChosenLanguage) {
+    const std::string fresh = std::to_string(-zv::BestDistanceFile::kOffset) + " m";
+    const struct {
+        const char* what;
+        const char* lang;
+        const char* setting;  // the settings file's line
+        std::vector<std::string> options;
+        std::string caption;
+    } cases[] = {
+        {"an English locale", "en_GB.UTF-8", "", {}, "Zorvath --- Best distance " + fresh},
+        {"a Japanese locale", "ja_JP.UTF-8", "", {}, "Zorvath --- 最高逃亡距離 " + fresh},
+        {"the setting over the locale",
+         "ja_JP.UTF-8",
+         "language = en",
+         {},
+         "Zorvath --- Best distance " + fresh},
+        {"the option over the setting",
+         "C",
+         "language = en",
+         {"--language", "ja"},
+         "Zorvath --- 最高逃亡距離 " + fresh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto home = zv::testing::FreshTempDir("xvfb-lang");
+        std::filesystem::create_directories(home / "config/zorvath");
+        std::ofstream(home / "config/zorvath/zorvath.ini") << c.setting << "\n";
+        std::vector<std::string> argv = {ZORVATH_BINARY, "--scale", "1", "--data-dir",
+                                         (home / "data").string()};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        const pid_t game =
+            Spawn(argv, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                         "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                         "LC_ALL=", "LC_MESSAGES=", std::string("LANG=") + c.lang});
+        std::string title;
+        const Window w = AwaitGameWindow(title);
+        EXPECT_NE(w, 0u) << "no game window appeared";
+        EXPECT_EQ(title, c.caption);
+        kill(game, SIGTERM);
+        EXPECT_EQ(WaitExit(game), 0);
+        std::filesystem::remove_all(home);
+    }
 }
 
 // The player's settings file binds jump to J: J starts a game on the real keyboard path, and

@@ -337,6 +337,38 @@ TEST_F(SdlAudioTest, NoSoundfontSilencesOnlyTheMusic) {
     EXPECT_NE(said.find("cannot load the soundfont"), std::string::npos) << said;
 }
 
+// A soundfont's path in a line of ours shows its control bytes as \xNN, so a folder name
+// holding a line end cannot forge a second line: whether the file is missing, is no
+// soundfont, or is found broken while it loads.
+TEST_F(SdlAudioTest, ASoundfontPathIsSaidWithItsControlBytesShown) {
+    const fs::path folder = tmp / "evil\n\x1b[2Jfonts";
+    fs::create_directories(folder);
+    std::ofstream(folder / "not_a_font.sf2") << "this is not a soundfont";
+    std::ofstream(folder / "broken.sf2", std::ios::binary)
+        << std::string("RIFF\x10\0\0\0sfbkLIST\0\0\0\0", 20);
+    const std::string shown = (tmp / "evil\\x0a\\x1b[2Jfonts").string();
+    for (const char* name : {"missing.sf2", "not_a_font.sf2"}) {
+        SCOPED_TRACE(name);
+        setenv("ZORVATH_SOUNDFONT", (folder / name).c_str(), 1);
+        Open();
+        EXPECT_NE(why.find(shown + "/" + name), std::string::npos) << why;
+        EXPECT_EQ(why.find_first_of("\n\x1b"), std::string::npos) << why;
+        vamo.reset();
+        audio.reset();
+    }
+    setenv("ZORVATH_SOUNDFONT", (folder / "broken.sf2").c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    Open();
+    audio->OpenMusic(Asset("opening.mid"));
+    vamo.reset();
+    audio.reset();  // waits for the loading to end
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot load the soundfont " + shown + "/broken.sf2"), std::string::npos)
+        << said;
+}
+
 // The effects' loudness and the mute, heard in what the device gets: a whole "paku" with
 // silence on both sides, so where the mixer puts it in the stream does not matter.
 TEST_F(SdlAudioTest, EffectsVolumeAndMuteReachTheDevice) {

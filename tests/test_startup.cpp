@@ -38,7 +38,8 @@ struct Outcome {
 // Runs a copy of the program from `dir` (it finds its assets beside itself).
 Outcome RunFrom(const fs::path& dir, const std::string& args) {
     const fs::path errFile = dir / "stderr.txt";
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+    // A start that goes on instead of failing is ended, and fails the test, within a minute.
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " +
                             (dir / "zorvath").string() + " " + args + " 2>" + errFile.string();
     Outcome r;
     const int status = std::system(cmd.c_str());
@@ -57,8 +58,11 @@ TEST_P(Startup, MissingPictureStopsWithOneLineNamingIt) {
     fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
     fs::copy(ZORVATH_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
     fs::remove(dir / "assets" / GetParam());
+    // A picture of a language's own is missed by a run in that language.
+    const std::string language = std::string(GetParam()).rfind("en/", 0) == 0 ? "en" : "ja";
     for (const char* mode : {"--headless --games 1", "--scale 1"}) {
-        const Outcome r = RunFrom(dir, std::string(mode) + " --data-dir " + dir.string());
+        const Outcome r = RunFrom(
+            dir, std::string(mode) + " --language " + language + " --data-dir " + dir.string());
         EXPECT_EQ(r.exitCode, 1) << mode;
         EXPECT_NE(r.err.find(GetParam()), std::string::npos) << mode << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << mode << ": " << r.err;
@@ -67,10 +71,10 @@ TEST_P(Startup, MissingPictureStopsWithOneLineNamingIt) {
     fs::remove_all(dir);
 }
 
-// A shared picture, or one of the language's own (the game's first language is Japanese).
+// A shared picture, or one of a language's own.
 INSTANTIATE_TEST_SUITE_P(Pictures, Startup,
                          ::testing::Values("sky.bmp", "ja/TITL.bmp", "B1_1.bmp", "icon.bmp",
-                                           "ja/pause.bmp"),
+                                           "ja/pause.bmp", "en/SERI.bmp"),
                          [](const auto& p) {
                              std::string n = p.param;
                              n = n.substr(0, n.find('.'));

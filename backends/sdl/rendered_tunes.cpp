@@ -8,12 +8,18 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "backends/sdl/tune_render.h"
 #include "base/parse_number.h"
@@ -21,29 +27,72 @@
 #include "platform/files.h"
 
 namespace zv {
+
+struct RenderedTunes::Shared {
+    struct Tune {
+        bool asked = false;     // looked for, and rendered or being rendered
+        bool ready = false;     // `file` written or `wav` filled
+        bool inFile = false;    // the rendering is the file `path`
+        std::vector<char> wav;  // when it could not be written
+    };
+    struct Job {
+        std::string name;
+        std::vector<char> midi;
+    };
+
+    Shared(std::string f, int r, std::string d)
+        : font(std::move(f)), rate(r), folder(std::move(d)) {}
+
+    const std::string font;
+    const int rate;
+    const std::string folder;
+    // Timed, so that a close never waits long on a thread the processor does not reach.
+    std::timed_mutex lock;
+    std::condition_variable_any changed;
+    std::map<std::string, Tune> tunes;  // by rendering name
+    std::deque<Job> jobs;
+    bool busy = false;
+    std::string current;  // the rendering whose part file is open, if any
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};  // the thread is past its last touch of all this
+};
+
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Shared = RenderedTunes::Shared;
+using Hold = std::unique_lock<std::timed_mutex>;
 
 constexpr std::string_view kPart = ".part";
+// How long a close waits for the rendering thread to reach its next block.
+constexpr auto kLetGo = std::chrono::milliseconds(50);
 
-// Written beside the final name and renamed over it, so that a run stopped half way, or
-// two runs at once, never leave a half file under the final name.
-bool WriteWhole(const std::string& path, const std::vector<char>& bytes) {
-    const std::string part = path + std::string(kPart) + std::to_string(ProcessId());
+// A file is written beside its final name and renamed over it, so that a run stopped half
+// way, or two runs at once, never leave a half file under the final name.
+std::string PartPath(const std::string& path) {
+    return path + std::string(kPart) + std::to_string(ProcessId());
+}
+
+void Remove(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+    const std::string part = PartPath(path);
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
+            Remove(part);
             return false;
         }
     }
     std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) std::filesystem::remove(part, ec);
+    fs::rename(part, path, ec);
+    if (ec) Remove(part);
     return !ec;
 }
 
@@ -80,24 +129,152 @@ std::string ChecksumOf(const std::vector<char>& bytes) {
     return sum.Text();
 }
 
-// The checksum of the file at `path`; "" when it cannot be read.
-std::string ChecksumOfFile(const std::string& path) {
+// The checksum of the file at `path`; "" when it cannot be read. `inPieces` gives the
+// processor away after each piece read, as the rendering's blocks do.
+std::string ChecksumOfFile(const std::string& path, bool inPieces = false) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return "";
     Checksum sum;
     std::vector<char> block(std::size_t{1} << 16);
     while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
         sum.Add(block.data(), static_cast<std::size_t>(in.gcount()));
+        if (inPieces) std::this_thread::yield();
     }
     return in.bad() ? "" : sum.Text();
 }
 
-// The rendering runs only when the processor has nothing else to do: the game and the live
-// synth go first.
-void LowestPriority() {
+// Puts the whole rendering `part` under its name `path` with its checksum `sum` beside it.
+// The checksum goes first, so that a rendering under its name always has one.
+bool Commit(const std::string& path, const std::string& part, const std::string& sum) {
+    if (!WriteWhole(ChecksumPath(path), sum)) return false;
+    std::error_code ec;
+    fs::rename(part, path, ec);
+    if (ec) Remove(ChecksumPath(path));
+    return !ec;
+}
+
+// A rendering written to its part file block by block as it is made.
+class FileSink : public TuneSink {
+   public:
+    explicit FileSink(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
+    bool Opened() const { return out_.is_open(); }
+    bool Append(const char* bytes, std::size_t n) override {
+        return static_cast<bool>(out_.write(bytes, static_cast<std::streamsize>(n)));
+    }
+    bool RewriteHeader(const char* header, std::size_t n) override {
+        return out_.seekp(0) && out_.write(header, static_cast<std::streamsize>(n));
+    }
+    // False when a write failed or the file would not close whole.
+    bool Close() {
+        out_.close();
+        return static_cast<bool>(out_);
+    }
+
+   private:
+    std::ofstream out_;
+};
+
+enum class Outcome { kKept, kNone, kUnwritable };
+
+// Renders the job into the cache folder. Making the part file and putting it under its
+// name both hold the lock and look at `stop` first, so that once a close holds the lock with
+// `stop` set, the part file it removes is the last one and nothing gets a final name.
+Outcome RenderIntoFolder(Shared& s, const Shared::Job& job) {
+    std::error_code ec;
+    fs::create_directories(s.folder, ec);
+    const std::string path = s.folder + "/" + job.name;
+    const std::string part = PartPath(path);
+    std::optional<FileSink> sink;
+    {
+        const Hold hold(s.lock);
+        if (s.stop) return Outcome::kNone;
+        sink.emplace(part);
+        if (!sink->Opened()) return Outcome::kUnwritable;
+        s.current = job.name;
+    }
+    const bool rendered = RenderTune(s.font, job.midi, s.rate, *sink, &s.stop);
+    const bool written = sink->Close();
+    const std::string sum = rendered && written ? ChecksumOfFile(part, true) : "";
+    const Hold hold(s.lock);
+    s.current.clear();
+    const bool stopped = s.stop;
+    if (!stopped && !sum.empty() && Commit(path, part, sum)) return Outcome::kKept;
+    Remove(part);
+    // The renderer's own faults would only come again in memory.
+    return !stopped && (rendered || !written) ? Outcome::kUnwritable : Outcome::kNone;
+}
+
+// The rendering goes after the game and the live synth, at a low priority of the ordinary
+// kind that never takes the processor from another thread when it wakes. Not at idle
+// priority, nor at the lowest nice value: a process ends only once each of its threads has
+// run again, and on a busy machine a thread of such low priority that has just had the
+// processor waits up to seconds for its turn, so the game would take that long to close.
+// At nice 10 the wait is tens of milliseconds; it takes a tenth of a busy processor.
+void LowPriority() {
     sched_param p{};
-    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &p) != 0) {
-        ::setpriority(PRIO_PROCESS, 0, 19);
+    (void)pthread_setschedparam(pthread_self(), SCHED_BATCH, &p);
+    ::setpriority(PRIO_PROCESS, 0, 10);  // this thread's alone, on Linux
+}
+
+void Work(Shared& s) {
+    LowPriority();
+    Hold hold(s.lock);
+    for (;;) {
+        s.changed.wait(hold, [&s] { return !s.jobs.empty() || s.stop; });
+        if (s.stop) break;
+        Shared::Job job = std::move(s.jobs.front());
+        s.jobs.pop_front();
+        s.busy = true;
+        hold.unlock();
+        // The folder when it can be written; memory is the only place otherwise.
+        const Outcome outcome = s.folder.empty() ? Outcome::kUnwritable : RenderIntoFolder(s, job);
+        std::vector<char> wav;
+        if (outcome == Outcome::kUnwritable) wav = RenderTune(s.font, job.midi, s.rate, &s.stop);
+        hold.lock();
+        s.busy = false;
+        Shared::Tune& t = s.tunes[job.name];
+        if (outcome == Outcome::kKept || !wav.empty()) {
+            t.ready = true;
+            t.inFile = outcome == Outcome::kKept;
+            t.wav = std::move(wav);
+        }
+        s.changed.notify_all();
+    }
+    hold.unlock();
+    s.changed.notify_all();
+    s.done = true;
+}
+
+bool CachedInFile(const std::string& path, int rate) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return false;
+    char head[44];
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in.read(head, sizeof head) || !LooksLikeRendering(head, sizeof head, size, rate)) {
+            return false;
+        }
+    }
+    // Damaged samples under a whole header would play as noise at every start.
+    const std::optional<std::string> kept = ReadWholeFile(ChecksumPath(path), nullptr, 4096);
+    return kept && *kept == ChecksumOfFile(path);
+}
+
+// A run killed while it wrote a rendering leaves its part file, up to 9 MB; another run
+// that is still writing keeps its own.
+void RemoveStalePieces(const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const size_t at = name.rfind(kPart);
+        if (name.rfind("tune-", 0) != 0 || at == std::string::npos) continue;
+        const std::optional<int> pid =
+            ParseNumber<int>(std::string_view(name).substr(at + kPart.size()));
+        if (!pid || *pid <= 0 || ProcessRuns(*pid)) continue;
+        fs::remove(entry.path(), ec);
     }
 }
 
@@ -112,120 +289,84 @@ bool KeepRendering(const std::string& folder, const std::string& name,
     std::error_code ec;
     fs::create_directories(folder, ec);
     const std::string path = folder + "/" + name;
-    const std::string sum = ChecksumOf(wav);
-    return WriteWhole(path, wav) && WriteWhole(ChecksumPath(path), {sum.begin(), sum.end()});
+    const std::string part = PartPath(path);
+    FileSink sink(part);
+    const bool written = sink.Append(wav.data(), wav.size()) && sink.Close();
+    if (written && Commit(path, part, ChecksumOf(wav))) return true;
+    Remove(part);
+    return false;
 }
 
 RenderedTunes::RenderedTunes(std::string font, int rate, std::string folder)
-    : font_(std::move(font)), rate_(rate), folder_(std::move(folder)) {
-    RemoveStalePieces();
-}
-
-// A run killed while it wrote a rendering leaves its part file, up to 9 MB; another run
-// that is still writing keeps its own.
-void RenderedTunes::RemoveStalePieces() const {
-    if (folder_.empty()) return;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
-        const std::string name = entry.path().filename().string();
-        const size_t at = name.rfind(kPart);
-        if (name.rfind("tune-", 0) != 0 || at == std::string::npos) continue;
-        const std::optional<int> pid =
-            ParseNumber<int>(std::string_view(name).substr(at + kPart.size()));
-        if (!pid || *pid <= 0 || ProcessRuns(*pid)) continue;
-        fs::remove(entry.path(), ec);
-    }
+    : shared_(std::make_shared<Shared>(std::move(font), rate, std::move(folder))) {
+    RemoveStalePieces(shared_->folder);
 }
 
 RenderedTunes::~RenderedTunes() {
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        stop_ = true;
+    Shared& s = *shared_;
+    s.stop = true;
+    const auto until = Clock::now() + kLetGo;
+    // Taken once after `stop` is set, so that the thread is not left between looking at it
+    // and waiting; but never waited on past the deadline, as the thread may hold it while
+    // the processor is busy elsewhere.
+    { const Hold once(s.lock, until); }
+    s.changed.notify_all();
+    while (worker_.joinable() && !s.done && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
-    for (auto& [name, tune] : tunes_) {
-        if (tune.music != nullptr) Mix_FreeMusic(tune.music);
+    if (worker_.joinable() && !s.done) {
+        // Once we hold the lock with `stop` set, the thread makes no part file and names none.
+        const Hold hold(s.lock, Clock::now() + kLetGo / 5);
+        if (hold.owns_lock() && !s.current.empty()) Remove(PartPath(s.folder + "/" + s.current));
+        // It holds its own share of what it uses, and ends with the process at the latest.
+        worker_.detach();
+    } else if (worker_.joinable()) {
+        worker_.join();
     }
-}
-
-bool RenderedTunes::CachedInFile(const std::string& path) const {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return false;
-    char head[44];
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.read(head, sizeof head) || !LooksLikeRendering(head, sizeof head, size, rate_)) {
-            return false;
-        }
+    for (auto& [name, music] : music_) {
+        if (music != nullptr) Mix_FreeMusic(music);
     }
-    // Damaged samples under a whole header would play as noise at every start.
-    const std::optional<std::string> kept = ReadWholeFile(ChecksumPath(path), nullptr, 4096);
-    return kept && *kept == ChecksumOfFile(path);
 }
 
 Mix_Music* RenderedTunes::Find(const std::vector<char>& midi) {
-    const std::string name = RenderingName(font_, midi, rate_);
+    Shared& s = *shared_;
+    const std::string name = RenderingName(s.font, midi, s.rate);
     if (name.empty()) return nullptr;
-    const std::string path = folder_.empty() ? "" : folder_ + "/" + name;
-    std::unique_lock<std::mutex> hold(lock_);
-    Tune& t = tunes_[name];
-    if (t.music != nullptr) return t.music;
+    Mix_Music*& music = music_[name];
+    if (music != nullptr) return music;
+    const std::string path = s.folder.empty() ? "" : s.folder + "/" + name;
+    const Hold hold(s.lock);
+    Shared::Tune& t = s.tunes[name];
     if (!t.asked) {
         t.asked = true;
-        if (!path.empty() && CachedInFile(path)) {
+        if (!path.empty() && CachedInFile(path, s.rate)) {
             t.ready = t.inFile = true;
         } else {
             // Gone at once, so that no later run plays it even if this one ends first.
-            std::error_code ec;
             if (!path.empty()) {
-                fs::remove(path, ec);
-                fs::remove(ChecksumPath(path), ec);
+                Remove(path);
+                Remove(ChecksumPath(path));
             }
-            jobs_.push_back({name, midi});
-            if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
-            changed_.notify_all();
+            s.jobs.push_back({name, midi});
+            if (!worker_.joinable()) {
+                worker_ = std::thread([shared = shared_] { Work(*shared); });
+            }
+            s.changed.notify_all();
         }
     }
     if (!t.ready) return nullptr;
     SDL_RWops* rw = t.inFile ? SDL_RWFromFile(path.c_str(), "rb")
                              : SDL_RWFromConstMem(t.wav.data(), static_cast<int>(t.wav.size()));
-    t.music = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    music = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     // A file that will not play is never tried again this run: the live synth plays it.
-    if (t.music == nullptr) t.ready = false;
-    return t.music;
+    if (music == nullptr) t.ready = false;
+    return music;
 }
 
 void RenderedTunes::WaitUntilIdle() {
-    std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [this] { return (jobs_.empty() && !busy_) || stop_; });
-}
-
-void RenderedTunes::Work() {
-    LowestPriority();
-    std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-        changed_.wait(hold, [this] { return !jobs_.empty() || stop_; });
-        if (stop_) return;
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
-        busy_ = true;
-        hold.unlock();
-        std::vector<char> wav = RenderTune(font_, job.midi, rate_, &stop_);
-        bool written = false;
-        if (!wav.empty() && !folder_.empty()) written = KeepRendering(folder_, job.name, wav);
-        hold.lock();
-        busy_ = false;
-        Tune& t = tunes_[job.name];
-        if (!wav.empty()) {
-            t.ready = true;
-            t.inFile = written;
-            if (!written) t.wav = std::move(wav);
-        }
-        changed_.notify_all();
-    }
+    Shared& s = *shared_;
+    Hold hold(s.lock);
+    s.changed.wait(hold, [&s] { return (s.jobs.empty() && !s.busy) || s.stop; });
 }
 
 }  // namespace zv

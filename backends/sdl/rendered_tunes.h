@@ -9,11 +9,8 @@
 #pragma once
 #include <SDL_mixer.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +30,9 @@ class RenderedTunes {
     // `folder` "" keeps renderings in memory only. Removes what renderings of runs that are
     // gone left half written in the folder.
     RenderedTunes(std::string font, int rate, std::string folder);
+    // A rendering under way stops at its next block and leaves nothing in the folder. Its
+    // thread is waited for a moment only: on a busy machine the processor may not reach it
+    // for longer, and then it is let go, to end on its own or with the process.
     ~RenderedTunes();
     RenderedTunes(const RenderedTunes&) = delete;
     RenderedTunes& operator=(const RenderedTunes&) = delete;
@@ -44,32 +44,12 @@ class RenderedTunes {
     // Blocks until no rendering is under way; for tests and benchmarks.
     void WaitUntilIdle();
 
+    // What the rendering thread shares with us; it outlives us when the thread is let go.
+    struct Shared;
+
    private:
-    struct Tune {
-        bool asked = false;     // looked for, and rendered or being rendered
-        bool ready = false;     // `file` written or `wav` filled
-        bool inFile = false;    // the rendering is the file `path`
-        std::vector<char> wav;  // when it could not be written
-        Mix_Music* music = nullptr;
-    };
-    struct Job {
-        std::string name;
-        std::vector<char> midi;
-    };
-
-    bool CachedInFile(const std::string& path) const;
-    void RemoveStalePieces() const;
-    void Work();
-
-    const std::string font_;
-    const int rate_;
-    const std::string folder_;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::map<std::string, Tune> tunes_;  // by rendering name
-    std::deque<Job> jobs_;
-    bool busy_ = false;
-    std::atomic<bool> stop_{false};
+    std::shared_ptr<Shared> shared_;
+    std::map<std::string, Mix_Music*> music_;  // by rendering name
     std::thread worker_;
 };
 

@@ -7,7 +7,6 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "backends/sdl/synth_settings.h"
+#include "base/say.h"
 
 namespace zv {
 namespace {
@@ -50,10 +50,10 @@ bool Midi::Start(int rate, std::string& why) {
     const std::string font = SoundfontPath();
     std::error_code error;
     if (!std::filesystem::is_regular_file(font, error)) {
-        return Fail(why, "no music: soundfont " + font + " is missing");
+        return Fail(why, "no music: soundfont " + WithoutControls(font) + " is missing");
     }
     if (!LooksLikeSoundfont(font)) {
-        return Fail(why, "no music: " + font + " is not a soundfont");
+        return Fail(why, "no music: " + WithoutControls(font) + " is not a soundfont");
     }
     started_ = true;
     font_ = font;
@@ -142,7 +142,7 @@ void Midi::Load(const std::string& font) {
     }
     std::lock_guard<std::mutex> hold(lock_);
     if (synth == nullptr) {
-        std::fprintf(stderr, "zorvath: no music: cannot load the soundfont %s\n", font.c_str());
+        Say("zorvath: no music: cannot load the soundfont " + font);
         failed_ = true;
         pending_ = false;
         return;

@@ -6,8 +6,11 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "backends/sdl/synth_settings.h"
 #include "base/little_endian.h"
@@ -21,28 +24,28 @@ constexpr int kLongestSeconds = 600;
 // After the last note, the reverb and the releases die away within this.
 constexpr int kLongestTailSeconds = 10;
 
-void PutLe(std::vector<char>& out, std::size_t at, std::uint32_t v, int bytes) {
-    WriteLe(out.data() + at, v, bytes);
-}
+constexpr std::size_t kBlockBytes = std::size_t{kSynthBlockFrames} * 4;
 
 std::uint32_t GetLe(const char* p, int bytes) {
     return ReadLe(p, bytes);
 }
 
-void WriteHeader(std::vector<char>& wav, int rate) {
-    const auto data = static_cast<std::uint32_t>(wav.size() - kWavHeader);
-    std::memcpy(wav.data(), "RIFF", 4);
-    PutLe(wav, 4, data + 36, 4);
-    std::memcpy(&wav[8], "WAVEfmt ", 8);
-    PutLe(wav, 16, 16, 4);
-    PutLe(wav, 20, 1, 2);  // PCM
-    PutLe(wav, 22, 2, 2);
-    PutLe(wav, 24, static_cast<std::uint32_t>(rate), 4);
-    PutLe(wav, 28, static_cast<std::uint32_t>(rate) * 4, 4);
-    PutLe(wav, 32, 4, 2);
-    PutLe(wav, 34, 16, 2);
-    std::memcpy(&wav[36], "data", 4);
-    PutLe(wav, 40, data, 4);
+// The header of a WAV whose samples take `data` bytes.
+std::array<char, kWavHeader> Header(std::uint32_t data, int rate) {
+    std::array<char, kWavHeader> h{};
+    std::memcpy(h.data(), "RIFF", 4);
+    WriteLe(&h[4], data + 36, 4);
+    std::memcpy(&h[8], "WAVEfmt ", 8);
+    WriteLe(&h[16], 16, 4);
+    WriteLe(&h[20], 1, 2);  // PCM
+    WriteLe(&h[22], 2, 2);
+    WriteLe(&h[24], static_cast<std::uint32_t>(rate), 4);
+    WriteLe(&h[28], static_cast<std::uint32_t>(rate) * 4, 4);
+    WriteLe(&h[32], 4, 2);
+    WriteLe(&h[34], 16, 2);
+    std::memcpy(&h[36], "data", 4);
+    WriteLe(&h[40], data, 4);
+    return h;
 }
 
 // Loading with OpenMP worker threads leaves them spinning afterwards; see the live synth.
@@ -53,34 +56,40 @@ void OneLoaderThread() {
     }
 }
 
-// Appends one block of the synth's output; false when FluidSynth fails.
-bool WriteBlock(fluid_synth_t* synth, std::vector<char>& wav, int& loudest) {
-    const std::size_t at = wav.size();
-    wav.resize(at + kSynthBlockFrames * 4);
-    char* p = &wav[at];
-    if (fluid_synth_write_s16(synth, kSynthBlockFrames, p, 0, 2, p, 1, 2) != FLUID_OK) return false;
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load();
+}
+
+// Fills `block` with the synth's next output and sets `loudest` to its loudest sample; false
+// when FluidSynth fails. (Smaller writes would not give the same samples.)
+bool WriteBlock(fluid_synth_t* synth, char* block, int& loudest) {
+    if (fluid_synth_write_s16(synth, kSynthBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK) {
+        return false;
+    }
     loudest = 0;
     for (int i = 0; i < kSynthBlockFrames * 2; ++i) {
         std::int16_t s;
-        std::memcpy(&s, p + 2 * i, 2);
+        std::memcpy(&s, block + 2 * i, 2);
         loudest = std::max(loudest, s < 0 ? -s : static_cast<int>(s));
     }
     return true;
 }
 
-std::vector<char> Render(fluid_synth_t* synth, const std::vector<char>& midi, int rate,
-                         const std::atomic<bool>* stop) {
+bool Render(fluid_synth_t* synth, const std::vector<char>& midi, int rate, TuneSink& sink,
+            const std::atomic<bool>* stop) {
     fluid_player_t* player = new_fluid_player(synth);
-    if (player == nullptr) return {};
-    std::vector<char> wav(kWavHeader);
+    if (player == nullptr) return false;
     bool ok = fluid_player_add_mem(player, midi.data(), midi.size()) == FLUID_OK &&
-              fluid_player_play(player) == FLUID_OK;
+              fluid_player_play(player) == FLUID_OK &&
+              sink.Append(Header(0, rate).data(), kWavHeader);
     const long longest = static_cast<long>(rate) * kLongestSeconds / kSynthBlockFrames;
     const long tail = static_cast<long>(rate) * kLongestTailSeconds / kSynthBlockFrames;
     long blocks = 0, after = 0;
     int loudest = 0;
+    std::uint32_t data = 0;  // the longest tune's samples take about 106 MB
+    std::array<char, kBlockBytes> block{};
     while (ok) {
-        if (stop != nullptr && stop->load()) ok = false;
+        if (Stopped(stop)) ok = false;
         const bool playing = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
         if (!playing) {
             // Done once every voice has ended and the reverb has died to the dither.
@@ -88,13 +97,31 @@ std::vector<char> Render(fluid_synth_t* synth, const std::vector<char>& midi, in
             if (++after > tail) break;
         }
         if (++blocks > longest) ok = false;
-        if (ok) ok = WriteBlock(synth, wav, loudest);
+        if (ok) {
+            ok = WriteBlock(synth, block.data(), loudest) && sink.Append(block.data(), kBlockBytes);
+            data += kBlockBytes;
+            // A thread of low priority that gives the processor away after each block is
+            // owed no more than a block when it is next due, so it stops, and lets the
+            // process end, soon after it is told to, even on a busy machine.
+            std::this_thread::yield();
+        }
     }
     delete_fluid_player(player);
-    if (!ok) return {};
-    WriteHeader(wav, rate);
-    return wav;
+    return ok && sink.RewriteHeader(Header(data, rate).data(), kWavHeader);
 }
+
+class MemorySink : public TuneSink {
+   public:
+    bool Append(const char* bytes, std::size_t n) override {
+        wav.insert(wav.end(), bytes, bytes + n);
+        return true;
+    }
+    bool RewriteHeader(const char* header, std::size_t n) override {
+        std::memcpy(wav.data(), header, n);
+        return true;
+    }
+    std::vector<char> wav;
+};
 
 // FNV-1a, 64 bits: enough to tell a handful of tunes apart, and the same on every machine.
 struct Hash {
@@ -124,20 +151,28 @@ std::string SynthSettingsText(int rate) {
     return text;
 }
 
-std::vector<char> RenderTune(const std::string& font, const std::vector<char>& midi, int rate,
-                             const std::atomic<bool>* stop) {
+bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate, TuneSink& sink,
+                const std::atomic<bool>* stop) {
+    if (Stopped(stop)) return false;
     fluid_settings_t* settings = NewSynthSettings(rate);
-    if (settings == nullptr) return {};
-    std::vector<char> wav;
+    if (settings == nullptr) return false;
+    bool ok = false;
     OneLoaderThread();
     if (fluid_synth_t* synth = new_fluid_synth(settings)) {
-        if (fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED) {
-            wav = Render(synth, midi, rate, stop);
+        if (fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED && !Stopped(stop)) {
+            ok = Render(synth, midi, rate, sink, stop);
         }
         delete_fluid_synth(synth);
     }
     delete_fluid_settings(settings);
-    return wav;
+    return ok;
+}
+
+std::vector<char> RenderTune(const std::string& font, const std::vector<char>& midi, int rate,
+                             const std::atomic<bool>* stop) {
+    MemorySink sink;
+    if (!RenderTune(font, midi, rate, sink, stop)) return {};
+    return std::move(sink.wav);
 }
 
 std::string RenderingName(const std::string& font, const std::vector<char>& midi, int rate) {

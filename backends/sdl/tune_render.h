@@ -6,15 +6,33 @@
 // a WAV's playback instead of live synthesis.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zv {
 
-// The WAV (16-bit stereo at `rate`) of the MIDI file `midi` played from its first note until
-// its last sound has died away, as the live synth plays it with the soundfont `font`. Empty
-// when it cannot be had, or when `stop` is set meanwhile.
+// Where a rendering goes while it is made: the WAV header with no samples counted yet, then
+// the samples one synth block at a time, and at the end the header again, whole, to go over
+// the first; so a rendering of any length costs one block of memory.
+class TuneSink {
+   public:
+    virtual ~TuneSink() = default;
+    // False when the bytes cannot be kept; the rendering then ends.
+    virtual bool Append(const char* bytes, std::size_t n) = 0;
+    virtual bool RewriteHeader(const char* header, std::size_t n) = 0;
+};
+
+// Plays the MIDI file `midi` into `sink` as a WAV (16-bit stereo at `rate`) from its first
+// note until its last sound has died away, as the live synth plays it with the soundfont
+// `font`. False when it cannot be had, or when `stop` is set meanwhile: `stop` is looked at
+// before each block, so that no block begins once it is set. The soundfont's load (some 30
+// to 60 ms of processor time) is the one stretch it cannot break off.
+bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate, TuneSink& sink,
+                const std::atomic<bool>* stop = nullptr);
+
+// The same rendering, whole in memory. Empty when it cannot be had.
 std::vector<char> RenderTune(const std::string& font, const std::vector<char>& midi, int rate,
                              const std::atomic<bool>* stop = nullptr);
 

@@ -8,9 +8,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -181,6 +183,17 @@ EM_JS(void, zv_title, (const char* text), {
 EM_JS(char*, zv_param, (const char* name), {
     var v = new URLSearchParams(location.search).get(UTF8ToString(name));
     if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+
+// The browser's languages, most wanted first, as one line each.
+EM_JS(char*, zv_languages, (), {
+    var list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                  : [navigator.language || ''];
+    var v = list.join('\n');
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);
     stringToUTF8(v, p, n);
@@ -369,6 +382,19 @@ std::optional<std::string> PageParam(const std::string& name) {
     std::string value(p);
     std::free(p);
     return value;
+}
+
+std::vector<std::string> PageLanguages() {
+    char* p = zv_languages();
+    std::vector<std::string> out;
+    std::string all(p);
+    std::free(p);
+    for (std::size_t at = 0; at <= all.size();) {
+        const std::size_t end = std::min(all.find('\n', at), all.size());
+        if (end > at) out.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
 }
 
 void ShowPage() {

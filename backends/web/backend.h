@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/backend.h"
@@ -31,6 +32,9 @@ void ShowPage();
 
 // The parameter `name` of the page's address, decoded; empty when it is not there.
 std::optional<std::string> PageParam(const std::string& name);
+
+// The browser's languages (navigator.languages), most wanted first: "ja", "en-GB" ...
+std::vector<std::string> PageLanguages();
 
 // Lets the page draw and take its events, for `ms` milliseconds or just a moment.
 void YieldToPage(int ms = 0);
