@@ -379,6 +379,44 @@ async function refusedStorage(browser, url) {
 }
 
 // A pad in the standard layout, as the Gamepad API shows one: its A button starts a game.
+// The page speaks the browser's language, or the one its address asks for: the caption's
+// words and the title's picture both.
+async function languages(browser, url) {
+    const fresh = `${-OFFSET} m`;
+    const cases = [
+        { what: "an English browser's page", query: '', browser: ['en-GB', 'en'],
+          caption: `Zorvath --- Best distance ${fresh}` },
+        { what: "a Japanese browser's page", query: '', browser: ['ja-JP', 'en'],
+          caption: `Zorvath --- 最高逃亡距離 ${fresh}` },
+        { what: 'lang=en over a Japanese browser', query: '?lang=en', browser: ['ja'],
+          caption: `Zorvath --- Best distance ${fresh}` },
+        { what: 'lang=ja over an English browser', query: '?lang=ja', browser: ['en-US'],
+          caption: `Zorvath --- 最高逃亡距離 ${fresh}` },
+    ];
+    const canvases = {};
+    for (const c of cases) {
+        const page = await newPage(browser, []);
+        await page.evaluateOnNewDocument((list) => {
+            Object.defineProperty(navigator, 'languages', { get: () => list });
+        }, c.browser);
+        const look = await looker(page);
+        await page.goto(url + c.query);
+        await waitFor(look, eventExpr('load'), 30000, 'the title');
+        await waitFor(look, "document.body.classList.contains('playing')", 10000, 'the canvas shown');
+        await new Promise((r) => setTimeout(r, 300));
+        const caption = await look('document.title');
+        canvases[c.caption] = canvases[c.caption] ?? [];
+        canvases[c.caption].push(
+            await look('Array.from(window.zorvath.context.getImageData(0, 0, 409, 253).data)'));
+        check(caption === c.caption, `${c.what}: ${caption}`);
+        await page.browserContext().close();
+    }
+    const [en, ja] = Object.values(canvases);
+    const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+    check(en && ja && same(en[0], en[1]) && same(ja[0], ja[1]) && !same(en[0], ja[0]),
+          'the title picture is the same for one language and differs between the two');
+}
+
 async function gamepadStart(browser, url) {
     const page = await newPage(browser, []);
     await page.evaluateOnNewDocument(() => {
@@ -410,7 +448,9 @@ if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true });
 try {
     const title = await scriptedGame(browser, url, work);
-    await playedGame(browser, url, title);
+    // The scripted run shows the designed Japanese set, as the desktop's headless run does.
+    await playedGame(browser, `${url}?lang=ja`, title);
+    await languages(browser, url);
     await gamepadStart(browser, url);
     await refusedStorage(browser, url);
 } catch (e) {
