@@ -300,6 +300,33 @@ TEST_F(DesktopWindowTest, SpaceStartsAndLeavesWhateverJumpsButJumpsOnlyWhenBound
     be->SetPlaying(false);
 }
 
+// M shows a sign in the window's corner: a muted one for as long as the sound is muted, the
+// sound's own for a moment after it comes back. The game's picture never has it.
+TEST_F(DesktopWindowTest, MShowsTheMuteSignOnTheScreenOnly) {
+    Open(SdlOptions{.scale = 1});
+    Focus();
+    const Picture frame = Pattern();
+    constexpr int kPlateX = 385, kPlateY = 5;  // a corner of the sign's dark plate
+    const Pixel plate = Rgb(16, 24, 72);
+    auto signShown = [&](const Picture& p) { return p.At(kPlateX, kPlateY) == plate; };
+    auto signGone = [&](const Picture& p) { return p.pixels == frame.pixels; };
+    ASSERT_TRUE(PumpUntil(signGone)) << "the picture before M";
+    Tap(server->D(), XK_m);
+    ASSERT_TRUE(PumpUntil(signShown)) << "no sign after M";
+    // Still there well past the moment a change shows for: the sound is muted.
+    std::this_thread::sleep_for(1800ms);
+    EXPECT_TRUE(PumpUntil(signShown)) << "the muted sign went while muted";
+    Tap(server->D(), XK_m);
+    // Back: the waves, then nothing after about 1.5 s.
+    ASSERT_TRUE(PumpUntil([&](const Picture& p) {
+        return signShown(p) && p.At(384 + 12, 4 + 9) == kWhite;
+    })) << "no sound sign after the second M";
+    const auto since = std::chrono::steady_clock::now();
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() - since < 4s) gone = PumpUntil(signGone);
+    EXPECT_TRUE(gone) << "the sign stayed after the sound came back";
+}
+
 // While paused the window shows the frame dimmed under the sign, and the clock stands still:
 // it moves by no more than the time outside the pause.
 TEST_F(DesktopWindowTest, POrPauseOrEscPausesPlayOnlyAndSpaceDoesNotResumeIt) {

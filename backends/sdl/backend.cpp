@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "backends/sdl/desktop_video.h"
+#include "backends/sdl/mute_sign.h"
 #include "backends/sdl/picture.h"
 #include "backends/sdl/screenshot.h"
 #include "base/say.h"
@@ -289,7 +290,11 @@ class SdlBackend : public Backend {
                 pauseAsked_ = byFocus_ = true;
             }
         }
-        if (IsMuteKey(e)) MuteKeyPressed();
+        if (IsMuteKey(e)) {
+            MuteKeyPressed();
+            muteSign_.Changed(MuteSign::Clock::now());
+            needsRedraw_ = true;
+        }
         if (e.type != SDL_KEYDOWN || e.key.repeat != 0) return;
         const SDL_Keycode key = e.key.keysym.sym;
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
@@ -310,6 +315,7 @@ class SdlBackend : public Backend {
     }
 
     void ActOnRequests() {
+        if (muteSign_.Expired(MuteSign::Clock::now())) needsRedraw_ = true;
         if (toggleFullscreen_) {
             toggleFullscreen_ = false;
             fullscreen_ = !fullscreen_;
@@ -363,6 +369,7 @@ class SdlBackend : public Backend {
             SDL_RenderClear(renderer_);
         }
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        muteSign_.Draw(renderer_);
         SDL_RenderPresent(renderer_);
     }
 
@@ -373,6 +380,7 @@ class SdlBackend : public Backend {
     SDL_GameController* pad_ = nullptr;  // set when joystick_ is read through a mapping
     RealClock clock_;
     KeyBindings keys_;
+    MuteSign muteSign_;
     bool closeRequested_ = false;
     bool needsRedraw_ = false;
     bool toggleFullscreen_ = false;

@@ -44,6 +44,28 @@ EM_JS(void, zv_keys_start, (), {
         z.asks[what] += 1;
         if (z.wake) z.wake(1);
     }
+    // M's sign over the canvas's corner: crossed while muted, the sound's own for a moment
+    // after it comes back. It is the page's, never part of the game's picture.
+    z.muted = false;
+    function showMute() {
+        z.muted = !z.muted;
+        var s = document.getElementById('mute-sign');
+        if (!s) {
+            s = document.createElement('div');
+            s.id = 'mute-sign';
+            s.style.cssText = 'position:absolute;pointer-events:none;font:bold 14px sans-serif;' +
+                'color:#fff;background:#101848;padding:2px 6px;border-radius:3px;z-index:2';
+            document.body.appendChild(s);
+        }
+        var c = document.getElementById('screen').getBoundingClientRect();
+        s.style.left = (window.scrollX + c.right - 44) + 'px';
+        s.style.top = (window.scrollY + c.top + 8) + 'px';
+        s.textContent = z.muted ? '\u{1F507}' : '\u{1F50A}';
+        s.dataset.muted = z.muted ? '1' : '0';
+        s.style.display = 'block';
+        clearTimeout(z.muteTimer);
+        if (!z.muted) z.muteTimer = setTimeout(function() { s.style.display = 'none'; }, 1500);
+    }
     window.addEventListener('keydown', function(e) {
         if (z.onGesture) z.onGesture();
         if (!e.repeat) {
@@ -54,6 +76,7 @@ EM_JS(void, zv_keys_start, (), {
             // M by its label, as on the desktop, and not as part of a shortcut.
             if (e.key && e.key.toLowerCase() === 'm' && !e.ctrlKey && !e.altKey && !e.metaKey) {
                 ask('mute');
+                showMute();
             }
             if (e.code === 'Space') ask('space');
         }

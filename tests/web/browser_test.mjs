@@ -319,6 +319,18 @@ async function playedGame(browser, url, title) {
     await page.keyboard.press('KeyM');
     const unmuted = await waitFor(look, `${gain} === 1 && 'back'`, 5000, 'the unmute').catch(() => null);
     check(muted === 'muted' && unmuted === 'back', `M mutes the music and gives it back (${muted}, ${unmuted})`);
+    const sign = `(() => { const s = document.getElementById('mute-sign');
+        return s ? s.style.display + ' ' + s.dataset.muted : 'none'; })()`;
+    await new Promise((r) => setTimeout(r, 1700));  // the sound sign of the unmute above goes
+    await page.keyboard.press('KeyM');
+    const mutedSign = await waitFor(look, `${sign} === 'block 1' && 'shown'`, 5000, 'the muted sign')
+        .catch(() => null);
+    await page.keyboard.press('KeyM');
+    const backSign = await waitFor(look, `${sign} === 'block 0' && 'shown'`, 5000, 'the sound sign')
+        .catch(() => null);
+    const goneSign = await waitFor(look, `${sign}.startsWith('none') && 'gone'`, 5000, 'the sign to go')
+        .catch(() => null);
+    check(mutedSign && backSign && goneSign, 'M shows a muted sign, then the sound sign for a moment');
 
     const die = await waitFor(look, eventExpr('die'), 60000, 'the game to end');
     const stored = await look(`localStorage.getItem(${JSON.stringify(RECORD_KEY)})`);

@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// The small sign M shows in the window's corner: a speaker with waves for a moment after the
+// sound comes back, a crossed one for as long as it is muted. It is drawn over the picture on
+// the screen only, so neither the game's picture nor a screenshot has it.
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+#include <optional>
+
+namespace zv {
+
+class MuteSign {
+   public:
+    using Clock = std::chrono::steady_clock;
+
+    // The player pressed M: the sound is now muted or not.
+    void Changed(Clock::time_point now) {
+        muted_ = !muted_;
+        until_ = now + kShown;
+    }
+    // Whether the sign stops showing by `now`, so the window must be drawn again without it;
+    // true once for each change.
+    bool Expired(Clock::time_point now) {
+        if (!until_ || now < *until_) return false;
+        until_.reset();
+        return !muted_;
+    }
+    bool Muted() const { return muted_; }
+    // Draws the sign, if it shows, over the picture (in the picture's own pixels).
+    void Draw(SDL_Renderer* renderer) const;
+
+   private:
+    static constexpr std::chrono::milliseconds kShown{1500};
+    bool muted_ = false;
+    std::optional<Clock::time_point> until_;
+};
+
+}  // namespace zv
