@@ -5,6 +5,7 @@
 // designed Japanese for a headless run that is told nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,11 +18,16 @@ namespace {
 
 using Env = std::map<std::string, std::string>;
 
-Language FromLocale(const Env& env) {
-    return LocaleLanguage([&env](const char* name) -> const char* {
+// getenv over `env`, which outlives it.
+std::function<const char*(const char*)> Getenv(const Env& env) {
+    return [&env](const char* name) -> const char* {
         const auto it = env.find(name);
         return it == env.end() ? nullptr : it->second.c_str();
-    });
+    };
+}
+
+Language FromLocale(const Env& env) {
+    return LocaleLanguage(Getenv(env));
 }
 
 TEST(LanguageChoice, TheLocaleSaysJapaneseOnlyForAJapaneseLocale) {
@@ -82,13 +88,7 @@ TEST(LanguageChoice, TheOptionBeatsTheSettingWhichBeatsTheLocale) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Env& env = c.env;
-        EXPECT_EQ(ChooseLanguage(c.option, c.setting, c.headless,
-                                 [&env](const char* name) -> const char* {
-                                     const auto it = env.find(name);
-                                     return it == env.end() ? nullptr : it->second.c_str();
-                                 }),
-                  c.want);
+        EXPECT_EQ(ChooseLanguage(c.option, c.setting, c.headless, Getenv(c.env)), c.want);
     }
 }
 

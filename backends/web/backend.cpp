@@ -60,7 +60,7 @@ EM_JS(void, zv_keys_start, (), {
         var c = document.getElementById('screen').getBoundingClientRect();
         s.style.left = (window.scrollX + c.right - 44) + 'px';
         s.style.top = (window.scrollY + c.top + 8) + 'px';
-        s.textContent = z.muted ? '\u{1F507}' : '\u{1F50A}';
+        s.textContent = String.fromCodePoint(z.muted ? 0x1F507 : 0x1F50A);
         s.dataset.muted = z.muted ? '1' : '0';
         s.style.display = 'block';
         clearTimeout(z.muteTimer);
