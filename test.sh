@@ -29,7 +29,7 @@ ctest --test-dir build-clang --output-on-failure -j "$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZORVATH_SANITIZE=ON -DZORVATH_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
-# The suppressions are for libraries's own leaks; their tally is no line of ours.
+# The suppressions are for the libraries' own leaks; their tally is no line of ours.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
