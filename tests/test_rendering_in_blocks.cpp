@@ -25,38 +25,23 @@
 #include "backends/sdl/rendered_tunes.h"
 #include "backends/sdl/tune_render.h"
 #include "temp_dir.h"
+#include "tune_fixtures.h"
 
 namespace zv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::kHeader;
+using testing::kRate;
+using testing::kSoundfont;
+using testing::OneNote;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-constexpr int kRate = 44100;
-constexpr std::size_t kHeader = 44;
 constexpr std::size_t kBlock = 1024 * 4;  // one synth write: 1024 stereo frames
-
-std::vector<char> Bytes(const fs::path& p) {
-    const std::string s = testing::Slurp(p);
-    return {s.begin(), s.end()};
-}
 
 std::vector<char> Asset(const std::string& name) {
     return Bytes(fs::path(ZORVATH_ASSET_DIR) / name);
-}
-
-// A MIDI file of one short note, which renders in a moment.
-std::vector<char> OneNote() {
-    using namespace std::string_literals;
-    const std::string bytes =
-        "MThd\0\0\0\x06\0\0\0\x01\x01\xE0"s  // one track, 480 ticks a beat
-        "MTrk\0\0\0\x10"s
-        "\0\xC0\0"s            // a piano
-        "\0\x90\x3C\x64"s      // middle C ...
-        "\x83\x60\x90\x3C\0"s  // ... for a beat
-        "\0\xFF\x2F\0"s;       // the end
-    return {bytes.begin(), bytes.end()};
 }
 
 std::uint32_t Le32(const char* p) {

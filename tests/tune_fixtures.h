@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// What the tests of the rendered tunes share: the soundfont and rate the game renders with,
+// a file's bytes, and a MIDI file small enough to render in a moment.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace zv::testing {
+
+inline constexpr const char* kSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+inline constexpr int kRate = 44100;
+inline constexpr std::size_t kHeader = 44;  // a rendering's WAV header
+
+inline std::vector<char> Bytes(const std::filesystem::path& p) {
+    const std::string s = Slurp(p);
+    return {s.begin(), s.end()};
+}
+
+// A MIDI file of one short note.
+inline std::vector<char> OneNote() {
+    using namespace std::string_literals;
+    const std::string bytes =
+        "MThd\0\0\0\x06\0\0\0\x01\x01\xE0"s  // one track, 480 ticks a beat
+        "MTrk\0\0\0\x10"s
+        "\0\xC0\0"s            // a piano
+        "\0\x90\x3C\x64"s      // middle C ...
+        "\x83\x60\x90\x3C\0"s  // ... for a beat
+        "\0\xFF\x2F\0"s;       // the end
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace zv::testing
