@@ -16,17 +16,15 @@
 // timed by performance.now(); "on period" is the share of frames that begin within 1 ms of
 // their due time after the frame before. Figures are printed, run by run and as medians,
 // never judged. Needs tests/web's packages (npm ci --prefix tests/web) and Chromium.
-import { spawn, spawnSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
-import { basename, delimiter, dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { launchChromium, serve } from '../tests/web/page_harness.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..');
-const require = createRequire(join(root, 'tests/web/package.json'));
-const puppeteer = require('puppeteer-core');
 
 const LONG_PLAY = join(here, 'long-play.timeline');
 const LONG_PLAY_SEED = 82;
@@ -47,21 +45,6 @@ function parseArgs(argv) {
         process.exit(2);
     }
     return out;
-}
-
-function findChromium() {
-    if (process.env.ZORVATH_CHROMIUM) return process.env.ZORVATH_CHROMIUM;
-    for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-        for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-            try {
-                accessSync(join(dir, name), constants.X_OK);
-                return join(dir, name);
-            } catch {
-                // not here
-            }
-        }
-    }
-    throw new Error('no chromium on PATH (ZORVATH_CHROMIUM may name one)');
 }
 
 // The planned presses by the frame that first sees each, on the clock of the run the plan
@@ -122,17 +105,6 @@ function cpuByKind(browserPid) {
         }
     }
     return out;
-}
-
-async function serve(dir) {
-    const server = spawn(process.execPath, [join(root, 'scripts/web-serve.mjs'), dir, '0'], {
-        stdio: ['ignore', 'pipe', 'inherit'],
-    });
-    const url = await new Promise((done, fail) => {
-        server.stdout.once('data', (d) => done(String(d).trim()));
-        server.once('exit', (code) => fail(new Error(`the server of ${dir} ended (${code})`)));
-    });
-    return { server, url };
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -299,10 +271,6 @@ const args = parseArgs(process.argv.slice(2));
 const keys = plannedKeys();
 const work = mkdtempSync(join(tmpdir(), 'zorvath-web-figures-'));
 const servers = [];
-const launch = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--autoplay-policy=user-gesture-required', `--user-data-dir=${join(work, 'profile')}`];
-if (process.getuid?.() === 0) launch.push('--no-sandbox');
 let browser = null;
 try {
     const floor = await serve(here);
@@ -313,7 +281,7 @@ try {
         servers.push(s.server);
         games.push({ name: dir, url: s.url });
     }
-    browser = await puppeteer.launch({ executablePath: findChromium(), args: launch, headless: true });
+    browser = await launchChromium(work);
     console.log(`load average at the start: ${loadavg().map((l) => l.toFixed(2)).join(' ')} ` +
                 '(a shared machine: compare figures of one run, not across runs)');
     const results = new Map([['floor', []], ...games.map((g) => [g.name, []])]);

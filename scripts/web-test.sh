@@ -22,4 +22,7 @@ fi
 # The little server web.sh uses must outlive any request.
 node --test tests/web-serve.test.mjs
 scripts/web-build.sh
-node tests/web/browser_test.mjs build-web "$native"
+# Every suite of tests/web runs, each in a browser of its own; the first that fails ends it.
+for suite in tests/web/*_test.mjs; do
+    node "$suite" build-web "$native"
+done

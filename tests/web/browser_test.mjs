@@ -10,15 +10,18 @@
 //  - a gamepad's button starts a game;
 //  - storage that cannot be read, or takes no save, costs one line and no more;
 //  - the canvas is scaled by a whole number with sharp pixels.
-// Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM
-import { spawn, spawnSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+// Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM (scripts/web-test.sh runs every
+// tests/web/*_test.mjs so)
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { checks, eventExpr, launchChromium, looker, newPage, readBmp, serve, waitFor }
+    from './page_harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
+const { check, failed } = checks();
 const [webDir, native] = process.argv.slice(2).map((p) => resolve(p));
 if (!webDir || !native) {
     console.error('usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM');
@@ -53,100 +56,6 @@ function scriptedInput() {
         out.push([Number(at) > PAUSE_AT ? Number(at) + PAUSE_MS : Number(at), ...rest].join(' '));
     }
     return out.join('\n') + '\n';
-}
-
-function findChromium() {
-    const named = process.env.ZORVATH_CHROMIUM;
-    if (named) return named;
-    for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-        for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-            try {
-                accessSync(join(dir, name), constants.X_OK);
-                return join(dir, name);
-            } catch {
-                // not here
-            }
-        }
-    }
-    throw new Error('no chromium on PATH (ZORVATH_CHROMIUM may name one)');
-}
-
-// A 24-bit BMP as written by the desktop build: rows bottom up, BGR, padded to 4 bytes.
-function readBmp(path) {
-    const b = readFileSync(path);
-    const data = b.readUInt32LE(10);
-    const width = b.readInt32LE(18);
-    const height = Math.abs(b.readInt32LE(22));
-    const bits = b.readUInt16LE(28);
-    if (bits !== 24) throw new Error(`${path}: ${bits} bits, not 24`);
-    const row = Math.floor((width * 24 + 31) / 32) * 4;
-    const rgb = new Uint8Array(width * height * 3);
-    for (let y = 0; y < height; ++y) {
-        const src = data + row * (height - 1 - y);
-        for (let x = 0; x < width; ++x) {
-            const o = (y * width + x) * 3;
-            rgb[o] = b[src + x * 3 + 2];
-            rgb[o + 1] = b[src + x * 3 + 1];
-            rgb[o + 2] = b[src + x * 3];
-        }
-    }
-    return { width, height, rgb };
-}
-
-let failures = 0;
-function check(ok, what) {
-    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-    if (!ok) failures += 1;
-}
-
-async function serve(dir) {
-    const server = spawn(process.execPath, [join(here, '../../scripts/web-serve.mjs'), dir, '0'], {
-        stdio: ['ignore', 'pipe', 'inherit'],
-    });
-    const url = await new Promise((done, fail) => {
-        server.stdout.once('data', (d) => done(String(d).trim()));
-        server.once('exit', (code) => fail(new Error(`the server ended (${code})`)));
-    });
-    return { server, url };
-}
-
-// Reads the page without counting as a user's gesture (puppeteer's evaluate would).
-async function looker(page) {
-    const cdp = await page.createCDPSession();
-    return async (expression) => {
-        const r = await cdp.send('Runtime.evaluate', {
-            expression,
-            returnByValue: true,
-            awaitPromise: true,
-            userGesture: false,
-        });
-        if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
-        return r.result.value;
-    };
-}
-
-async function waitFor(look, expression, ms, what) {
-    const until = Date.now() + ms;
-    for (;;) {
-        const v = await look(expression);
-        if (v) return v;
-        if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-        await new Promise((r) => setTimeout(r, 50));
-    }
-}
-
-const eventExpr = (what) =>
-    `(window.zorvath && window.zorvath.events.find(e => e.what === ${JSON.stringify(what)})) || null`;
-
-// Each page gets a browser context of its own, so no record carries over between them.
-async function newPage(browser, tell) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    page.on('console', (m) => {
-        if (m.text().startsWith('zorvath:')) tell.push(m.text());
-    });
-    page.on('pageerror', (e) => tell.push(`page error: ${e.message}`));
-    return page;
 }
 
 // A game played from a timeline on the page and by the desktop build's headless run.
@@ -453,11 +362,7 @@ async function gamepadStart(browser, url) {
 
 const work = mkdtempSync(join(tmpdir(), 'zorvath-web-'));
 const { server, url } = await serve(webDir);
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-              '--disable-background-networking', '--disable-component-update', '--disable-sync',
-              '--autoplay-policy=user-gesture-required', `--user-data-dir=${join(work, 'profile')}`];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true });
+const browser = await launchChromium(work);
 try {
     const title = await scriptedGame(browser, url, work);
     // The scripted run shows the designed Japanese set, as the desktop's headless run does.
@@ -472,5 +377,5 @@ try {
     server.kill();
     rmSync(work, { recursive: true, force: true });
 }
-console.log(failures ? `browser test: ${failures} failed` : 'browser test: all passed');
-process.exit(failures ? 1 : 0);
+console.log(failed() ? `browser test: ${failed()} failed` : 'browser test: all passed');
+process.exit(failed() ? 1 : 0);
