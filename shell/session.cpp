@@ -271,8 +271,9 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
         const double s = std::chrono::duration<double>(SteadyClock::now() - playStarted).count();
         char said[128];
         std::snprintf(said, sizeof said,
-                      "zorvath: %d games, %llu frames in %.2f s: %.0f frames per second",
-                      man.gamesEnded, static_cast<unsigned long long>(frames), s,
+                      "zorvath: %d %s, %llu frames in %.2f s: %.0f frames per second",
+                      man.gamesEnded, man.gamesEnded == 1 ? "game" : "games",
+                      static_cast<unsigned long long>(frames), s,
                       s > 0 ? static_cast<double>(frames) / s : 0.0);
         Say(said);
     }

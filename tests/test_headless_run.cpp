@@ -161,7 +161,12 @@ TEST_F(HeadlessRunTest, ShotsAreWrittenAtTheFramesAskedForAcrossTheRun) {
     EXPECT_EQ(first.width, 409);
     EXPECT_EQ(first.height, 253);
     EXPECT_NE(first.pixels, later.pixels);
+    EXPECT_NE(o.err.find("zorvath: 5 games, "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("frames per second"), std::string::npos) << o.err;
+    // One game is said as one.
+    const Outcome one = Zorvath("--headless --games 1 --input random:3");
+    ASSERT_EQ(one.code, 0) << one.err;
+    EXPECT_NE(one.err.find("zorvath: 1 game, "), std::string::npos) << one.err;
 }
 
 TEST_F(HeadlessRunTest, BadInputAndOptionMixesAreRefused) {
