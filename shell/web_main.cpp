@@ -21,6 +21,7 @@
 #include "backends/web/backend.h"
 #include "base/parse_number.h"
 #include "base/say.h"
+#include "common/language.h"
 #include "game/man.h"
 #include "harness/timeline.h"
 #include "platform/forwarding_backend.h"
@@ -93,6 +94,7 @@ int RunPage() {
     mo.seed = NumberParam<std::uint64_t>("seed");
     const std::optional<std::string> script = PageParam("timeline");
     mo.language = PageLanguage(PageParam("lang"), script.has_value(), PageLanguages());
+    SetPageLanguage(WordsOf(mo.language).code);
     const std::set<std::uint64_t> shots = FrameList(PageParam("shot-at"));
     const std::optional<int> games = NumberParam<int>("games");
 

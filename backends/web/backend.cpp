@@ -27,23 +27,33 @@ EM_JS(void, zv_page_init, (), {
     z.shots = z.shots || {};
     z.keys = { ArrowLeft: false, ArrowRight: false, Space: false };
     // Presses the game never reads but the page acts on: counted until taken.
-    z.asks = { pause: 0, mute: 0, space: 0, blur: 0 };
+    z.asks = { pause: 0, mute: 0, space: 0, blur: 0, hide: 0 };
     z.wake = null;
     z.origin = performance.now();
 });
 
 EM_JS(void, zv_keys_start, (), {
     var z = window.zorvath;
-    function set(e, down) {
-        if (!(e.code in z.keys)) return;
-        z.keys[e.code] = down;
-        e.preventDefault();
+    // The keyboard and the page's touch controls each hold keys of their own; a key is down
+    // while either holds it, so a finger let go never lifts a key still pressed.
+    var by = { keyboard: {}, touch: {} };
+    z.hold = function(source, code, down) {
+        if (!(code in z.keys)) return false;
+        by[source][code] = down;
+        z.keys[code] = !!(by.keyboard[code] || by.touch[code]);
         if (z.wake) z.wake(1);
+        return true;
+    };
+    // What a hidden page or a lost focus still holds never sends its keyup or pointerup.
+    function letAllGo() {
+        by = { keyboard: {}, touch: {} };
+        for (var k in z.keys) z.keys[k] = false;
     }
     function ask(what) {
         z.asks[what] += 1;
         if (z.wake) z.wake(1);
     }
+    z.ask = ask;
     // M's sign over the canvas's corner: crossed while muted, the sound's own for a moment
     // after it comes back. It is the page's, never part of the game's picture.
     z.muted = false;
@@ -66,6 +76,9 @@ EM_JS(void, zv_keys_start, (), {
         clearTimeout(z.muteTimer);
         if (!z.muted) z.muteTimer = setTimeout(function() { s.style.display = 'none'; }, 1500);
     }
+    function set(e, down) {
+        if (z.hold('keyboard', e.code, down)) e.preventDefault();
+    }
     window.addEventListener('keydown', function(e) {
         if (z.onGesture) z.onGesture();
         if (!e.repeat) {
@@ -83,12 +96,29 @@ EM_JS(void, zv_keys_start, (), {
         set(e, true);
     }, true);
     window.addEventListener('keyup', function(e) { set(e, false); }, true);
-    window.addEventListener('pointerdown', function() { if (z.onGesture) z.onGesture(); }, true);
-    // A key let go while the page had no focus never sends its keyup.
+    // A touch counts as the gesture that lets the page sound only once it ends (Chromium,
+    // Safari); a call before that would spend the unlock on a refusal.
+    function gesture() {
+        var ua = navigator.userActivation;
+        if (z.onGesture && (!ua || ua.isActive)) z.onGesture();
+    }
+    ['pointerdown', 'pointerup', 'touchstart', 'touchend'].forEach(function(type) {
+        window.addEventListener(type, gesture, true);
+    });
     window.addEventListener('blur', function() {
-        for (var k in z.keys) z.keys[k] = false;
+        letAllGo();
         ask('blur');
     });
+    // A phone switching apps or locking hides the page, often with no blur at all: the
+    // game pauses as on a lost focus, so Space or a tap goes on when the page is back.
+    function hidden() {
+        letAllGo();
+        ask('hide');
+    }
+    document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') hidden();
+    });
+    window.addEventListener('pagehide', hidden);
 });
 
 // How many times `what` was asked since the last take.
@@ -197,6 +227,10 @@ EM_JS(void, zv_icon, (const std::uint8_t* rgba, int w, int h), {
 
 EM_JS(void, zv_show_page, (), {
     document.body.classList.add('playing');
+});
+
+EM_JS(void, zv_lang, (const char* code), {
+    document.documentElement.lang = UTF8ToString(code);
 });
 
 EM_JS(void, zv_title, (const char* text), {
@@ -325,6 +359,7 @@ class WebBackend : public Backend {
             zv_nap(kIdleNapMs, 1);
             for (int n = zv_take_ask("mute"); n > 0; --n) MuteKeyPressed();
             zv_take_ask("blur");
+            zv_take_ask("hide");
             const bool space = zv_take_ask("space") > 0;
             if (zv_take_ask("pause") > 0 || (byFocus_ && space)) break;
         }
@@ -365,15 +400,18 @@ class WebBackend : public Backend {
         return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now));
     }
 
-    // The page's own keys: M at any time; P, Pause, Esc or a lost focus pause a game in play.
+    // The page's own keys: M at any time; P, Pause, Esc, a lost focus or a hidden page pause
+    // a game in play.
     void TakeAsks() {
         for (int n = zv_take_ask("mute"); n > 0; --n) MuteKeyPressed();
         const bool key = zv_take_ask("pause") > 0;
         const bool blur = zv_take_ask("blur") > 0;
+        const bool hide = zv_take_ask("hide") > 0;
         zv_take_ask("space");
+        if (hide) TellPage("hidden", Playing() ? 1 : 0);
         if (!Playing()) return;
         if (key) pauseAsked_ = true;
-        if (blur) pauseAsked_ = byFocus_ = true;
+        if (blur || hide) pauseAsked_ = byFocus_ = true;
     }
 
     Picture shown_;
@@ -397,6 +435,10 @@ void ShowOnCanvas(const Picture& frame) {
 void SetPageTitle(const std::string& utf8) {
     InitPage();
     zv_title(utf8.c_str());
+}
+
+void SetPageLanguage(const std::string& code) {
+    zv_lang(code.c_str());
 }
 
 std::optional<std::string> PageParam(const std::string& name) {

@@ -30,6 +30,9 @@ void ShowOnCanvas(const Picture& frame);
 void SetPageTitle(const std::string& utf8);
 void ShowPage();
 
+// The language the game shows ("en", "ja"), as the page's own: its controls' labels follow it.
+void SetPageLanguage(const std::string& code);
+
 // The parameter `name` of the page's address, decoded; empty when it is not there.
 std::optional<std::string> PageParam(const std::string& name);
 
