@@ -72,10 +72,17 @@ EM_JS(void, zv_keys_start, (), {
         s.style.top = (window.scrollY + c.top + 8) + 'px';
         s.textContent = String.fromCodePoint(z.muted ? 0x1F507 : 0x1F50A);
         s.dataset.muted = z.muted ? '1' : '0';
+        var button = document.getElementById('touch-mute');
+        if (button) button.textContent = String.fromCodePoint(z.muted ? 0x1F507 : 0x1F50A);
         s.style.display = 'block';
         clearTimeout(z.muteTimer);
         if (!z.muted) z.muteTimer = setTimeout(function() { s.style.display = 'none'; }, 1500);
     }
+    // M, or the page's mute button.
+    z.mute = function() {
+        ask('mute');
+        showMute();
+    };
     function set(e, down) {
         if (z.hold('keyboard', e.code, down)) e.preventDefault();
     }
@@ -88,8 +95,7 @@ EM_JS(void, zv_keys_start, (), {
             }
             // M by its label, as on the desktop, and not as part of a shortcut.
             if (e.key && e.key.toLowerCase() === 'm' && !e.ctrlKey && !e.altKey && !e.metaKey) {
-                ask('mute');
-                showMute();
+                z.mute();
             }
             if (e.code === 'Space') ask('space');
         }

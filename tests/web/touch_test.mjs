@@ -9,6 +9,7 @@
 //  - taps start a game and leave the game-over screen; a held Left moves the runner one lane
 //    as a held key does; Jump jumps; a thumb held on Jump and another tapping Left both count;
 //    turning the phone lays the page out anew and the game goes on;
+//  - the pause and mute buttons do what P and M do;
 //  - a hidden page pauses a game as a lost focus does, and a tap goes on;
 //  - a swipe stays the page's: no scroll, and the browser never takes the finger away.
 // Usage: node touch_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM (the desktop build is not needed
@@ -117,6 +118,7 @@ const LAYOUT = `(() => {
     return { vw: innerWidth, vh: innerHeight, dpr: devicePixelRatio, canvas: box('screen'),
              rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
              controls: ['touch-left', 'touch-right', 'touch-jump', 'touch-jump-2'].map(box).filter(Boolean),
+             buttons: ['touch-pause', 'touch-mute'].map(box).filter(Boolean),
              help: box('help') }; })()`;
 const settle = (look) => look('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))');
 
@@ -125,7 +127,10 @@ function judgeLayout(c, l) {
     const whole = (v) => Math.abs(v - Math.round(v)) <= l.dpr / 64 + 0.001;
     const s = l.canvas;
     const dw = s.w * l.dpr, dh = s.h * l.dpr;
-    const overlaps = l.controls.some((b) => b.x < s.x + s.w && s.x < b.x + b.w && b.y < s.y + s.h && s.y < b.y + b.h);
+    const hit = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    // The pause and mute buttons cover neither the picture nor a control.
+    const overlaps = [...l.controls, ...l.buttons].some((b) => hit(b, s)) ||
+                     l.buttons.some((b) => l.controls.some((c) => hit(b, c)));
     // The room the controls leave: above them in portrait, between the side strips in
     // landscape; the whole page less the help line on a desktop.
     let room;
@@ -148,14 +153,14 @@ function judgeLayout(c, l) {
     const centred = Math.abs((s.x - room.x) - (room.x + room.w - s.x - s.w)) <= 2 / l.dpr + 0.05;
     const placed = whole(s.x * l.dpr) && whole(s.y * l.dpr) && s.x >= 0 && s.y >= 0 &&
                    s.x + s.w <= l.vw + 0.01 && s.y + s.h <= l.vh + 0.01;
-    const shows = c.touch ? l.controls.length === (c.height >= c.width ? 3 : 4) && !l.help
-                          : l.controls.length === 0 && l.help && l.help.y >= s.y + s.h && l.help.y + l.help.h <= l.vh;
+    const shows = c.touch ? l.controls.length === (c.height >= c.width ? 3 : 4) && l.buttons.length === 2 && !l.help
+                          : l.controls.length === 0 && l.buttons.length === 0 && l.help && l.help.y >= s.y + s.h && l.help.y + l.help.h <= l.vh;
     check(scaleOk && centred && placed && !overlaps && shows && l.rendering === 'pixelated',
           `${c.width}x${c.height} at ${c.deviceScaleFactor}${c.touch ? ', touch' : ', mouse'}: the picture is ` +
           `${fits >= 1 ? `${k.toFixed(3)} x the game's pixels` : `a ${(dw / 409).toFixed(3)} fraction`} ` +
           `(room for ${fits.toFixed(2)}), ${centred ? 'centred' : 'off centre'}, ` +
           `${placed ? 'on whole device pixels' : `at ${s.x},${s.y}`}, ${overlaps ? 'under' : 'clear of'} ` +
-          `${l.controls.length} controls${c.touch || l.help ? '' : ', no help line'}`);
+          `${l.controls.length} controls and ${l.buttons.length} buttons${c.touch || l.help ? '' : ', no help line'}`);
 }
 
 // Every case turns the same page, so the page must lay itself out anew without a reload.
@@ -302,6 +307,36 @@ async function touchPlay(browser, url) {
           (await look('window.__same')) === 1 && (await look(count('load'))) === 1,
           `turned to landscape mid-game: no reload, the frames go on, the picture is ` +
           `${turned && turned.scale.toFixed(3)} x, the left strip moves the runner ${turned && turned.moved} px`);
+
+    // The pause button pauses and goes on as P does; the mute button mutes as M does.
+    const pauses = `window.zorvath.events.filter(e => e.what === 'pause').map(e => e.n).join(',')`;
+    const sign = `(() => { const s = document.getElementById('mute-sign');
+        return [s ? s.dataset.muted : '', document.getElementById('touch-mute').textContent].join(' '); })()`;
+    let buttons = null;
+    await oneGame(look, () => finger.tap(1, picture), async () => {
+        await standing(look);
+        const before = await look(pauses);
+        await finger.tap(3, await centreOf(look, 'touch-pause'));
+        await waitFor(look, `(${pauses}) !== ${JSON.stringify(before)}`, 3000, 'the pause');
+        const paused = await look(pauses);
+        await finger.tap(1, jump);
+        await sleep(300);
+        const stillPaused = await look(pauses);
+        await finger.tap(3, await centreOf(look, 'touch-pause'));
+        await waitFor(look, `(${pauses}) !== ${JSON.stringify(paused)}`, 3000, 'the game going on');
+        await finger.tap(4, await centreOf(look, 'touch-mute'));
+        const muted = await waitFor(look, `(() => { const v = ${sign}; return v.startsWith('1') && v; })()`,
+                                    3000, 'the mute').catch(() => null);
+        await finger.tap(4, await centreOf(look, 'touch-mute'));
+        const back = await waitFor(look, `(() => { const v = ${sign}; return v.startsWith('0') && v; })()`,
+                                   3000, 'the sound back').catch(() => null);
+        buttons = { before, paused, stillPaused, after: await look(pauses), muted, back };
+    });
+    const b = buttons;
+    check(b && b.paused === `${b.before ? b.before + ',' : ''}1` && b.stillPaused === b.paused &&
+          b.after === `${b.paused},0` && b.muted === '1 \u{1F507}' && b.back === '0 \u{1F50A}',
+          `the pause button pauses (a tap elsewhere does not go on) and goes on; the mute button ` +
+          `mutes and gives the sound back (${b && [b.paused, b.after, b.muted, b.back].join(' / ')})`);
     check(tell.length === 0, `the page said nothing of its own${tell.length ? ': ' + tell.join(' | ') : ''}`);
     await page.browserContext().close();
 }
