@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 
 # The page: the game compiled to WebAssembly with its pictures and effects packed beside it,
-# the tunes rendered from their MIDI files with the desktop's soundfont and settings, and our
-# own HTML page. Everything lands in the build folder, which is what a server serves.
+# the tunes rendered from their MIDI files with the desktop's soundfont and settings, our own
+# HTML page with its manifest and icons, and the service worker that keeps all of them for
+# offline play. Everything lands in the build folder, which is what a server serves.
 find_program(ZORVATH_FLUIDSYNTH fluidsynth REQUIRED)
-find_program(ZORVATH_OGGENC oggenc REQUIRED)
+find_program(ZORVATH_LAME lame REQUIRED)
 set(ZORVATH_SOUNDFONT_FILE "/usr/share/sounds/sf2/TimGM6mb.sf2" CACHE FILEPATH
     "The General MIDI soundfont the tunes are rendered with")
 if(NOT EXISTS "${ZORVATH_SOUNDFONT_FILE}")
@@ -32,26 +33,53 @@ target_link_options(zorvath_web PRIVATE
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
 set_property(TARGET zorvath_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets)
 
-# The same synth as the desktop's: 44.1 kHz, gain 0.5, 64 voices, chorus and reverb on.
+# The same synth as the desktop's: 44.1 kHz, gain 0.5, 64 voices, chorus and reverb on. The
+# tunes are MP3, which every current browser decodes itself (Safari took Ogg Vorbis only
+# from 18.4); VBR quality 4 is about the size the Ogg files were.
 set(tunes)
 foreach(tune opening VamoM)
-    set(out ${CMAKE_BINARY_DIR}/${tune}.ogg)
+    set(out ${CMAKE_BINARY_DIR}/${tune}.mp3)
     add_custom_command(OUTPUT ${out}
         COMMAND ${ZORVATH_FLUIDSYNTH} -ni -q -r 44100 -g 0.5 -o synth.polyphony=64
                 -F ${CMAKE_BINARY_DIR}/${tune}.wav ${ZORVATH_SOUNDFONT_FILE}
                 ${CMAKE_SOURCE_DIR}/assets/${tune}.mid
-        COMMAND ${ZORVATH_OGGENC} -Q -q 5 -o ${out} ${CMAKE_BINARY_DIR}/${tune}.wav
+        COMMAND ${ZORVATH_LAME} --quiet --noreplaygain -V 4 ${CMAKE_BINARY_DIR}/${tune}.wav ${out}
         COMMAND ${CMAKE_COMMAND} -E remove ${CMAKE_BINARY_DIR}/${tune}.wav
         DEPENDS ${CMAKE_SOURCE_DIR}/assets/${tune}.mid
-        COMMENT "Rendering ${tune}.mid to ${tune}.ogg")
+        COMMENT "Rendering ${tune}.mid to ${tune}.mp3")
     list(APPEND tunes ${out})
 endforeach()
 add_custom_target(web_tunes ALL DEPENDS ${tunes})
 
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
-    DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
-add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+# Our own page files, as they are; the icons are drawn by tools/makeart (--web-icons).
+set(page_files index.html offline.js manifest.webmanifest
+    icons/zorvath-192.png icons/zorvath-512.png icons/zorvath-maskable-512.png)
+set(page_copies)
+foreach(file ${page_files})
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file}
+        DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
+    list(APPEND page_copies ${CMAKE_BINARY_DIR}/${file})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${page_copies})
+
+# The service worker keeps every file above, the game's and the tunes, under a name made
+# from their contents: a new build is a new cache, and the old one goes.
+set(kept ${page_files} zorvath.js zorvath.wasm zorvath.data)
+foreach(tune ${tunes})
+    get_filename_component(name ${tune} NAME)
+    list(APPEND kept ${name})
+endforeach()
+list(TRANSFORM kept PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE kept_paths)
+string(JOIN "," kept_list ${kept})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+    COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${CMAKE_BINARY_DIR} -DFILES=${kept_list}
+            -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js -P ${CMAKE_SOURCE_DIR}/cmake/web_sw.cmake
+    DEPENDS ${kept_paths} ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/web_sw.cmake
+    COMMENT "Writing the service worker's list of the page's files"
+    VERBATIM)
+add_custom_target(web_sw ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
+add_dependencies(web_sw zorvath_web web_tunes web_page)
 
 # Emscripten's optimizer needs acorn; Debian keeps it (node-acorn) where only its own node
 # looks by itself.

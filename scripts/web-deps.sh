@@ -3,12 +3,12 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 
 # Installs what the web build and its browser test need on Debian 12: Emscripten with the
-# acorn its optimizer wants, FluidSynth, the soundfont and an Ogg Vorbis encoder for the
-# tunes, Node and Chromium; with --test also the test's npm packages (from the lock file).
+# acorn its optimizer wants, FluidSynth, the soundfont and the MP3 encoder for the tunes,
+# Node and Chromium; with --test also the test's npm packages (from the lock file).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
-packages=(emscripten node-acorn cmake make fluidsynth timgm6mb-soundfont vorbis-tools)
+packages=(emscripten node-acorn cmake make fluidsynth timgm6mb-soundfont lame)
 if [ "${1:-}" = "--test" ]; then
     packages+=(chromium)
 fi

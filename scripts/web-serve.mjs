@@ -13,7 +13,9 @@ const types = {
     '.js': 'text/javascript; charset=utf-8',
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
-    '.ogg': 'audio/ogg',
+    '.mp3': 'audio/mpeg',
+    '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
 };
 
 const root = resolve(process.argv[2] ?? 'build-web');

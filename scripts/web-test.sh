@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native="${1:-build-test/zorvath}"
-for tool in emcmake node npm fluidsynth oggenc; do
+for tool in emcmake node npm fluidsynth lame cmake; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "web test skipped: $tool is missing (scripts/web-deps.sh --test installs it)"
         exit 0

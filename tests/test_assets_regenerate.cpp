@@ -83,32 +83,42 @@ TEST(AssetsRegenerate, PicturesAreByteIdenticalToTheCommittedOnes) {
     fs::remove_all(out);
 }
 
-TEST(AssetsRegenerate, DesktopIconsAreByteIdenticalToTheCommittedOnes) {
+// The desktop's icons and the web page's, each set against its committed folder.
+TEST(AssetsRegenerate, IconsAreByteIdenticalToTheCommittedOnes) {
     const fs::path tool = ToolPath();
     if (tool.empty() || !fs::exists(tool)) GTEST_SKIP() << "the picture tool makeart is not built";
 
-    const fs::path out =
-        fs::temp_directory_path() / ("makeart_icons_" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    fs::create_directories(out);
-    const std::string command =
-        "\"" + tool.string() + "\" --icons \"" + out.string() + "\" --art \"" MAKEART_ART_DIR "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const struct {
+        const char* option;
+        const char* folder;
+        size_t count;  // the icon theme's every size; the page's two and the maskable one
+    } sets[] = {{"--icons", "desktop/icons", 7}, {"--web-icons", "web/icons", 3}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.option);
+        const fs::path out =
+            fs::temp_directory_path() / ("makeart_icons_" + std::to_string(::getpid()));
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const std::string command = "\"" + tool.string() + "\" " + set.option + " \"" +
+                                    out.string() + "\" --art \"" MAKEART_ART_DIR "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    const fs::path committed = fs::path(ZORVATH_SOURCE_DIR) / "desktop" / "icons";
-    std::vector<std::string> made, kept;
-    for (const auto& e : fs::directory_iterator(out)) made.push_back(e.path().filename().string());
-    for (const auto& e : fs::directory_iterator(committed))
-        kept.push_back(e.path().filename().string());
-    std::sort(made.begin(), made.end());
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(made, kept) << "the committed icons are not the ones the tool makes";
-    EXPECT_EQ(made.size(), 7u) << "an icon for every size of the icon theme";
-    for (const auto& name : made) {
-        EXPECT_TRUE(Slurp(out / name) == Slurp(committed / name))
-            << name << " differs from its sources: run the assets target";
+        const fs::path committed = fs::path(ZORVATH_SOURCE_DIR) / set.folder;
+        std::vector<std::string> made, kept;
+        for (const auto& e : fs::directory_iterator(out))
+            made.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(committed))
+            kept.push_back(e.path().filename().string());
+        std::sort(made.begin(), made.end());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(made, kept) << "the committed icons are not the ones the tool makes";
+        EXPECT_EQ(made.size(), set.count);
+        for (const auto& name : made) {
+            EXPECT_TRUE(Slurp(out / name) == Slurp(committed / name))
+                << name << " differs from its sources: run the assets target";
+        }
+        fs::remove_all(out);
     }
-    fs::remove_all(out);
 }
 
 }  // namespace

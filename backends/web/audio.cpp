@@ -4,8 +4,8 @@
 // Sound through Web Audio. A tune is a sound file beside the page, rendered from its MIDI
 // file with the desktop's soundfont when the page was built; it is decoded once, and every
 // play is a new source from the start. Effects are the WAV files as they are. A page may
-// sound only after the player's first key or click; until then the tune is only noted, and
-// it starts at that gesture where it would be by then.
+// sound only after the player's first key, click or touch; until then the tune is only
+// noted, and it starts at that gesture where it would be by then.
 #include "platform/audio.h"
 
 #include <emscripten.h>
@@ -32,24 +32,34 @@ EM_JS(void, zv_audio_start, (), {
         console.error('zorvath: no sound: this browser has no Web Audio');
         return;
     }
-    a.context = new Context();
-    // Music and effects each through a loudness of their own; a mute silences both.
-    a.musicGain = a.context.createGain();
-    a.effectGain = a.context.createGain();
-    a.musicGain.connect(a.context.destination);
-    a.effectGain.connect(a.context.destination);
     a.volumes = { music: 1, effects: 1, muted: false };
     a.applyVolumes = function() {
         var v = a.volumes;
         a.musicGain.gain.value = v.muted ? 0 : v.music;
         a.effectGain.gain.value = v.muted ? 0 : v.effects;
     };
-    a.note = function(what, name) {
-        a.log.push({ what: what, name: name, state: a.context.state, at: performance.now() });
+    // Music and effects each through a loudness of their own; a mute silences both.
+    a.build = function() {
+        a.context = new Context();
+        a.musicGain = a.context.createGain();
+        a.effectGain = a.context.createGain();
+        a.musicGain.connect(a.context.destination);
+        a.effectGain.connect(a.context.destination);
+        a.applyVolumes();
+    };
+    a.build();
+    // `from`: where in it a tune started, in seconds.
+    a.note = function(what, name, from) {
+        a.log.push({ what: what, name: name, state: a.context.state, at: performance.now(),
+                     from: from });
     };
     // The tune that should be sounding, from `offset` seconds into it.
     a.startTune = function() {
-        if (a.music) { a.music.onended = null; a.music.stop(); a.music = null; }
+        if (a.music) {
+            a.music.onended = null;
+            try { a.music.stop(); } catch (e) { /* its context is gone */ }
+            a.music = null;
+        }
         var t = a.tune;
         if (!t || !a.unlocked || !a.buffers[t.name]) return;
         var offset = (performance.now() - t.since) / 1000;
@@ -60,15 +70,59 @@ EM_JS(void, zv_audio_start, (), {
         source.connect(a.musicGain);
         source.start(0, offset > 0.05 ? offset : 0);
         a.music = source;
-        a.note('tune', t.name);
+        a.note('tune', t.name, offset > 0.05 ? offset : 0);
     };
+    // A refused resume (no gesture the browser counts) is tried again at the next one.
     z.onGesture = function() {
-        if (a.unlocked) return;
-        a.unlocked = true;
-        a.context.resume();
-        a.note('resume', "");
+        if (!a.unlocked) {
+            a.unlocked = true;
+            a.context.resume();
+            a.note('resume', "");
+            a.startTune();
+        } else if (a.context.state === 'suspended' && a.heldAt === undefined && !document.hidden) {
+            a.context.resume();
+        }
+    };
+    // Browsers count different events as the gesture that lets a page sound (a touch's end
+    // in Chromium, its start in older Safari), so each of them is listened to here, whatever
+    // the page's own controls listen to.
+    ['pointerdown', 'pointerup', 'touchstart', 'touchend', 'keydown'].forEach(function(type) {
+        window.addEventListener(type, function() { z.onGesture(); }, { capture: true, passive: true });
+    });
+    // A hidden page is silent. Shown again, the sound goes on unless the game holds it; a
+    // browser that closed the context meanwhile (or will not resume it) gets a new one, and
+    // the tune starts again where the game's clock says. Buffers serve any context.
+    a.renew = function() {
+        if (a.effect) { try { a.effect.stop(); } catch (e) { /* gone with its context */ } }
+        a.effect = null;
+        if (a.context.state !== 'closed') a.context.close().catch(function() {});
+        a.build();
+        a.note('renewed', "");
+        if (a.heldAt !== undefined) a.context.suspend();
         a.startTune();
     };
+    document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') {
+            a.hiddenAt = performance.now();
+            if (a.context.state === 'running') a.context.suspend();
+            a.note('hidden', "");
+            return;
+        }
+        if (a.hiddenAt === undefined) return;
+        // Out of sight the tune's clock stands as it does in a pause, unless a pause holds it.
+        if (a.tune && a.heldAt === undefined) a.tune.since += performance.now() - a.hiddenAt;
+        a.hiddenAt = undefined;
+        if (!a.unlocked) return;
+        if (a.context.state === 'closed') {
+            a.renew();
+            return;
+        }
+        if (a.heldAt !== undefined) {
+            a.note('shown', "");
+            return;
+        }
+        a.context.resume().then(function() { a.note('shown', ""); }, function() { a.renew(); });
+    });
 });
 
 EM_JS(void, zv_audio_load, (const char* name, const char* url, const std::uint8_t* bytes, int size), {
@@ -148,7 +202,7 @@ EM_JS(void, zv_audio_hold, (int held), {
     } else if (a.heldAt !== undefined) {
         if (a.tune) a.tune.since += performance.now() - a.heldAt;
         a.heldAt = undefined;
-        if (a.unlocked) a.context.resume();
+        if (a.unlocked && !document.hidden) a.context.resume();
     }
     a.note(held ? 'hold' : 'go on', "");
 });
@@ -170,7 +224,7 @@ class WebAudio : public Audio {
             const fs::path& p = entry.path();
             const std::string name = p.stem().string();
             if (p.extension() == ".mid") {
-                zv_audio_load(name.c_str(), (name + ".ogg").c_str(), nullptr, 0);
+                zv_audio_load(name.c_str(), (name + ".mp3").c_str(), nullptr, 0);
             } else if (p.extension() == ".wav" && Check(p.string()).ok) {
                 const std::string bytes = ReadWholeFile(p.string()).value_or("");
                 zv_audio_load(name.c_str(), p.string().c_str(),

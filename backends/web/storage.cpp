@@ -40,6 +40,20 @@ EM_JS(char*, zv_storage_set, (const char* key, const char* text), {
         return p;
     }
 });
+
+// Asks the browser, once a page's life, to keep the page's storage through its clean-ups
+// (where it can say so); what it answered is kept in window.zorvath.persisted.
+EM_JS(void, zv_storage_persist, (), {
+    var z = window.zorvath = window.zorvath || {};
+    if (z.persisted !== undefined) return;
+    z.persisted = 'asked';
+    if (!navigator.storage || !navigator.storage.persist) {
+        z.persisted = 'unknown';
+        return;
+    }
+    navigator.storage.persist().then(function(kept) { z.persisted = kept ? 'kept' : 'not kept'; },
+                                     function() { z.persisted = 'not kept'; });
+});
 // clang-format on
 
 namespace zv {
@@ -67,7 +81,12 @@ bool ReadStored(const std::string& key, std::optional<std::string>& text, std::s
 
 bool WriteStored(const std::string& key, const std::string& text, std::string& why) {
     char* failed = zv_storage_set(key.c_str(), text.c_str());
-    if (failed == nullptr) return true;
+    if (failed == nullptr) {
+        // Asked when there is first a record worth keeping, not before: a browser may ask
+        // the player.
+        zv_storage_persist();
+        return true;
+    }
     why = Take(failed);
     return false;
 }

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The desktop icons: the window icon's grid at every size a desktop's icon theme asks for.
+// The desktop icons: the window icon's grid at every size a desktop's icon theme asks for;
+// and the web page's, which an installed page shows.
 #include <numeric>
 
 #include "pictures.h"
@@ -48,6 +49,24 @@ std::vector<Icon> MakeDesktopIcons(const std::string& artDir) {
         all.push_back({size, std::move(img)});
     }
     return all;
+}
+
+std::vector<WebIcon> MakeWebIcons(const std::string& artDir) {
+    const Image source = MakeIcon(artDir);
+    // A launcher may cut a maskable icon to any shape that holds the circle of 80% of its
+    // width; the head at 9x (288 px) fits inside that circle corner to corner, on its own
+    // sky filling the rest, its bottom row carried down to the edge so the shoulders do not
+    // float.
+    constexpr int kMasked = 512, kInside = 9;
+    Image masked(kMasked, kMasked, source.At(0, 0));
+    const int at = (kMasked - kSource * kInside) / 2;
+    const Image head = source.Scaled(kInside);
+    masked.Paste(head, at, at);
+    for (int y = at + head.h; y < kMasked; ++y)
+        masked.Paste(head.Crop(0, head.h - 1, head.w, 1, kBlack), at, y);
+    return {{"zorvath-192", source.Scaled(192 / kSource)},
+            {"zorvath-512", source.Scaled(512 / kSource)},
+            {"zorvath-maskable-512", std::move(masked)}};
 }
 
 }  // namespace makeart

@@ -8,6 +8,7 @@
 //           the shared pictures into DIR, each language's worded ones into DIR/ja, DIR/en
 //   makeart --contact-sheet FILE.png [--art DIR] [--font FILE] [--english-font FILE]
 //   makeart --icons DIR [--art DIR]     the desktop icons, DIR/zorvath-SIZE.png
+//   makeart --web-icons DIR [--art DIR] the web page's icons, DIR/zorvath-*.png
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -61,7 +62,7 @@ Image ContactSheet(const Font& font, const std::vector<Asset>& all);
 
 int main(int argc, char** argv) {
     using namespace makeart;
-    std::string out, sheet, icons,
+    std::string out, sheet, icons, webIcons,
         art = MAKEART_ART_DIR,
         fontPath = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
         englishPath = "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf";
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
             sheet = value;
         else if (key == "--icons")
             icons = value;
+        else if (key == "--web-icons")
+            webIcons = value;
         else if (key == "--art")
             art = value;
         else if (key == "--font")
@@ -84,19 +87,24 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (out.empty() + sheet.empty() + icons.empty() != 2) {
+    if (out.empty() + sheet.empty() + icons.empty() + webIcons.empty() != 3) {
         std::fprintf(stderr,
-                     "usage: makeart --out DIR | --contact-sheet FILE.png | --icons DIR "
-                     "[--art DIR] [--font FILE] [--english-font FILE]\n");
+                     "usage: makeart --out DIR | --contact-sheet FILE.png | --icons DIR | "
+                     "--web-icons DIR [--art DIR] [--font FILE] [--english-font FILE]\n");
         return 2;
     }
     try {
-        if (!icons.empty()) {
+        if (!icons.empty() || !webIcons.empty()) {
 #ifndef MAKEART_HAVE_ZLIB
             // Without zlib the PNG files are valid but not the committed bytes.
             std::fprintf(stderr, "makeart: --icons needs zlib (Debian package zlib1g-dev)\n");
             return 1;
 #endif
+            if (!webIcons.empty()) {
+                for (const auto& icon : MakeWebIcons(art))
+                    WriteFile(webIcons + "/" + icon.name + ".png", EncodePng(icon.image));
+                return 0;
+            }
             for (const auto& icon : MakeDesktopIcons(art))
                 WriteFile(icons + "/zorvath-" + std::to_string(icon.size) + ".png",
                           EncodePng(icon.image));

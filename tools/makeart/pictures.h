@@ -41,6 +41,14 @@ struct Icon {
 // The desktop icons, from the window icon's grid, smallest first (icons.cpp).
 std::vector<Icon> MakeDesktopIcons(const std::string& artDir);
 
+struct WebIcon {
+    std::string name;  // the file's name, without ".png"
+    Image image;
+};
+
+// The web page's icons (icons.cpp): 192 and 512 px, and a 512 px one for masks.
+std::vector<WebIcon> MakeWebIcons(const std::string& artDir);
+
 // --- shared drawing helpers (draw.cpp) ---
 int FloorDiv(int a, int b);
 int Mod(int a, int b);
