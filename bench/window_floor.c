@@ -3,8 +3,9 @@
 
 /* The least a program can do to keep up what the game keeps up: the game's window at the
    same scale, drawn through the same software renderer, one 409 x 253 streaming texture
-   updated and presented every frame period, and a WAV looping through SDL_mixer at the
-   game's mixer settings. bench/window_figures.py sets the game's use of a core against it.
+   updated and presented every frame period, and a WAV looping on SDL's audio device at the
+   game's mixer settings, copied into the device's buffer as the game's mixer does.
+   bench/window_figures.py sets the game's use of a core against it.
 
        window_floor [--still] [--period MS] [--scale N] [--wav FILE]
        window_floor --probe-audio
@@ -14,7 +15,6 @@
    began in their due millisecond. --probe-audio only opens the audio device and says which
    driver it got. */
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -48,17 +48,67 @@ static int Fail(const char* what) {
     return 1;
 }
 
-/* Opens the mixer as the game does; 0 on success, with the reason on stderr otherwise. */
+/* The looping sound: the WAV's samples, in the device's format, and where the loop is. */
+static Uint8* tone = NULL;
+static Uint32 tone_bytes = 0, tone_at = 0;
+static SDL_AudioDeviceID device = 0;
+
+static void Loop(void* unused, Uint8* stream, int bytes) {
+    (void)unused;
+    for (int i = 0; i < bytes; ++i) {
+        stream[i] = tone_bytes > 0 ? tone[tone_at] : 0;
+        if (tone_bytes > 0 && ++tone_at == tone_bytes) tone_at = 0;
+    }
+}
+
+/* Opens the device as the game does; 0 on success, with the reason on stderr otherwise. */
 static int OpenAudio(void) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         fprintf(stderr, "window_floor: no sound: %s\n", SDL_GetError());
         return 1;
     }
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, NULL, 0) != 0) {
-        fprintf(stderr, "window_floor: no sound: %s\n", Mix_GetError());
+    SDL_AudioSpec want, have;
+    SDL_zero(want);
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kChannels;
+    want.samples = kBufferFrames;
+    want.callback = Loop;
+    device = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0);
+    if (device == 0) {
+        fprintf(stderr, "window_floor: no sound: %s\n", SDL_GetError());
         return 1;
     }
     fprintf(stderr, "window_floor: audio driver %s\n", SDL_GetCurrentAudioDriver());
+    return 0;
+}
+
+/* The WAV in the device's format (the game's renderings are already in it); 0 on success. */
+static int LoadTone(const char* path) {
+    SDL_AudioSpec spec;
+    Uint8* buf = NULL;
+    Uint32 len = 0;
+    if (SDL_LoadWAV(path, &spec, &buf, &len) == NULL) return 1;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels,
+                          kRate) < 0) {
+        SDL_FreeWAV(buf);
+        return 1;
+    }
+    cvt.len = (int)len;
+    cvt.buf = SDL_malloc((size_t)len * (size_t)cvt.len_mult);
+    if (cvt.buf == NULL) {
+        SDL_FreeWAV(buf);
+        return 1;
+    }
+    SDL_memcpy(cvt.buf, buf, len);
+    SDL_FreeWAV(buf);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        SDL_free(cvt.buf);
+        return 1;
+    }
+    tone = cvt.buf;
+    tone_bytes = (Uint32)cvt.len_cvt & ~3u;
     return 0;
 }
 
@@ -95,7 +145,7 @@ int main(int argc, char** argv) {
     }
     if (probe) {
         const int failed = OpenAudio();
-        if (!failed) Mix_CloseAudio();
+        if (!failed) SDL_CloseAudioDevice(device);
         SDL_Quit();
         return failed;
     }
@@ -120,12 +170,11 @@ int main(int argc, char** argv) {
         SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
     if (t == NULL) return Fail("cannot make the window's picture");
 
-    Mix_Music* music = NULL;
     if (wav != NULL && OpenAudio() == 0) {
-        music = Mix_LoadMUS(wav);
-        if (music == NULL || Mix_PlayMusic(music, -1) != 0) {
-            fprintf(stderr, "window_floor: cannot play %s: %s\n", wav, Mix_GetError());
+        if (LoadTone(wav) != 0) {
+            fprintf(stderr, "window_floor: cannot play %s: %s\n", wav, SDL_GetError());
         }
+        SDL_PauseAudioDevice(device, 0);
     }
 
     /* The title's blue, so that a look at the screen can tell the floor is up. */
@@ -164,11 +213,8 @@ int main(int argc, char** argv) {
         SleepUntilNs(began + due * ms);
     }
     fprintf(stderr, "window_floor: %ld frames, %ld on time\n", frames, on_time);
-    if (music != NULL) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music);
-    }
-    if (SDL_WasInit(SDL_INIT_AUDIO)) Mix_CloseAudio();
+    if (device != 0) SDL_CloseAudioDevice(device);
+    SDL_free(tone);
     SDL_Quit();
     return 0;
 }

@@ -16,13 +16,13 @@ import wave
 from cpu_share import sample_cpu, share_between
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The game opens its mixer at 44.1 kHz, 16-bit stereo, and renders its tunes at that rate.
+# The game opens its audio device at 44.1 kHz, 16-bit stereo, and renders its tunes at that rate.
 TUNE_RATE = 44100
 
 
 def build_floor(workdir):
     out = os.path.join(workdir, "window_floor")
-    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2", "SDL2_mixer"],
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"],
                            check=True, capture_output=True, text=True).stdout
     subprocess.run(["cc", "-O2", "-o", out, os.path.join(HERE, "window_floor.c")] +
                    shlex.split(flags), check=True)

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 
 # Fails when an include crosses the layers the wrong way: each folder may include only the
-# folders listed for it; SDL, SDL_mixer, FluidSynth and Emscripten belong to their backends
+# folders listed for it; SDL, FluidSynth and Emscripten belong to their backends
 # alone, and so do the operating system's own headers; only shell/ includes a backend.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,8 @@ declare -A may=(
     [platform]="raster base"
     [backends/posix]="platform raster base"
     [backends/headless]="platform raster base"
-    [backends/sdl]="platform raster base"
+    [mixer]="platform raster base"
+    [backends/sdl]="mixer platform raster base"
     [backends/web]="platform raster base"
     [input]="platform raster base"
     [sound]="platform raster base"
@@ -23,7 +24,7 @@ declare -A may=(
     [field]="records common input platform raster base"
     [game]="field records common input sound platform raster base"
     [harness]="common input platform raster base"
-    [shell]="game harness field records common input sound platform raster base backends"
+    [shell]="game harness field records common input sound mixer platform raster base backends"
 )
 
 # Headers of a system library or of the operating system, by the backends that may use them.

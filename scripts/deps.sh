@@ -7,7 +7,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake pkg-config
-    libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libfluidsynth-dev timgm6mb-soundfont
+    libsdl2-dev libsdl2-image-dev libfluidsynth-dev timgm6mb-soundfont
     libfreetype-dev fonts-vlgothic fonts-dotgothic16 libsndfile1-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libxtst-dev

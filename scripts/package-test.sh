@@ -35,9 +35,11 @@ for want in /usr/games/zorvath /usr/share/zorvath/sky.bmp /usr/share/zorvath/ope
     grep -qx "$want" <<<"$files" || fail "the package lacks $want"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libc6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libfluidsynth3; do
+for lib in libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libfluidsynth3; do
     grep -q "\b$lib (>=" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# The game mixes its own sound.
+! grep -q "libsdl2-mixer" <<<"$depends" || fail "Depends still names SDL_mixer: $depends"
 [ "$(dpkg-deb -f "$deb" Recommends)" = "timgm6mb-soundfont" ] || fail "Recommends is not the soundfont"
 
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$deb" >/dev/null

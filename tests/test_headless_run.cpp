@@ -238,7 +238,7 @@ TEST_F(HeadlessRunTest, RunsThatCouldNeverEndStopWithOneLine) {
                                       << 20000 + std::stoi(release) << " space up\n";
         const Outcome left = Zorvath("--headless --games 1 --input " + P("leave.txt"));
         EXPECT_EQ(left.code, 0) << left.err;
-        EXPECT_NE(left.err.find("1 games"), std::string::npos) << left.err;
+        EXPECT_NE(left.err.find("1 game,"), std::string::npos) << left.err;
     }
     // Held buttons keep starting games, so that run ends by its count.
     EXPECT_EQ(Zorvath("--headless --games 2 --input " + P("held.txt")).code, 0);

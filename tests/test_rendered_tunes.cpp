@@ -5,8 +5,6 @@
 // from the cache folder, a first run fills that folder, and a damaged file there is never
 // played but rendered again; what killed runs left half written is removed. Heard through
 // SDL's disk audio driver.
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -250,8 +248,7 @@ TEST_F(RenderedTunesTest, APauseHoldsTheTuneWhereItStands) {
     }
 }
 
-// A rendered tune is the mixer's own music: the music volume and the mute reach it as they
-// reach the live synth.
+// A rendered tune follows the music volume and the mute as the live synth does.
 TEST_F(RenderedTunesTest, ARenderedTuneFollowsTheMusicVolumeAndTheMute) {
     const std::vector<char> wav = RenderTune(kSoundfont, midi, kRate);
     const std::vector<std::int16_t> want = FromFirstSound(Samples(wav, kHeader));
@@ -315,26 +312,15 @@ std::set<std::string> Entries(const fs::path& dir) {
     return names;
 }
 
-// The renderings themselves, with SDL_mixer open on the dummy driver to load them as music.
+// The renderings themselves, as the mixer's sounds.
 class CachedRenderings : public RenderedTunesTest {
    protected:
     void SetUp() override {
         RenderedTunesTest::SetUp();
-        if (IsSkipped()) return;
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-        opened = true;
         folder = (dir.path / "tunes").string();
-    }
-    void TearDown() override {
-        if (!opened) return;
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     fs::path NotePath() const { return fs::path(folder) / RenderingName(kSoundfont, note, kRate); }
 
-    bool opened = false;
     std::string folder;
     const std::vector<char> note = OneNote();
 };
@@ -371,10 +357,15 @@ TEST_F(CachedRenderings, DamagedSamplesAreRenderedAgainAndAWholeRenderingIsUsedA
         if (!c.checksum) fs::remove(ChecksumPath(NotePath().string()));
         const bool usable = c.damaged == 0 && c.checksum;
         RenderedTunes later(kSoundfont, kRate, folder);
-        Mix_Music* music = later.Find(note);
+        const std::shared_ptr<const Pcm> music = later.Find(note);
         later.WaitUntilIdle();
         if (usable) {
-            EXPECT_NE(music, nullptr) << "a whole rendering was not used";
+            ASSERT_NE(music, nullptr) << "a whole rendering was not used";
+            // The file's samples, as they are, after its header.
+            ASSERT_EQ(music->samples.size() * 2, whole.size() - kHeader);
+            EXPECT_EQ(
+                std::memcmp(music->samples.data(), whole.data() + kHeader, whole.size() - kHeader),
+                0);
         } else {
             EXPECT_EQ(music, nullptr) << "the damaged rendering was played";
             EXPECT_NE(later.Find(note), nullptr) << "the new rendering does not play";

@@ -5,8 +5,6 @@
 // rendering made whole in memory; it stops at the block after it is told to, and a close
 // while it runs leaves nothing in the cache folder. Where the folder cannot be written the
 // rendering is kept in memory.
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -154,9 +152,6 @@ TEST_F(RenderingInBlocks, ARenderingWritesNoBlockAfterItIsStopped) {
 // The file a run renders into its cache folder holds the bytes of the rendering made whole
 // in memory, with the checksum a rendering written from memory gets; the next run plays it.
 TEST_F(RenderingInBlocks, TheRenderedFileIsTheRenderingMadeInMemory) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
     const std::vector<std::vector<char>> tunes = {OneNote(), Asset("VamoM.mid")};
     {
         RenderedTunes first(kSoundfont, kRate, Folder().string());
@@ -177,8 +172,6 @@ TEST_F(RenderingInBlocks, TheRenderedFileIsTheRenderingMadeInMemory) {
         RenderedTunes later(kSoundfont, kRate, Folder().string());
         for (const auto& midi : tunes) EXPECT_NE(later.Find(midi), nullptr) << "not played";
     }
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // A close while the soundfont loads, while a tune renders, or with the next tune waiting its
@@ -225,9 +218,6 @@ TEST_F(RenderingInBlocks, ACloseDuringARenderingLeavesNothingInTheFolder) {
 
 // Where the cache folder cannot be made, the rendering is kept in memory and still plays.
 TEST_F(RenderingInBlocks, AFolderThatCannotBeMadeKeepsTheRenderingInMemory) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
     std::ofstream(dir.path / "a-file") << "in the way";
     const fs::path folder = dir.path / "a-file" / "tunes";
     {
@@ -237,8 +227,6 @@ TEST_F(RenderingInBlocks, AFolderThatCannotBeMadeKeepsTheRenderingInMemory) {
         EXPECT_NE(tunes.Find(OneNote()), nullptr) << "the rendering in memory does not play";
     }
     EXPECT_EQ(Entries(dir.path), std::set<std::string>{"a-file"});
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace

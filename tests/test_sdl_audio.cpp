@@ -4,7 +4,6 @@
 // The real sound back end, heard through SDL's disk audio driver (which writes what the
 // device would play into a file) or its dummy driver.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -114,13 +113,15 @@ class SdlAudioTest : public ::testing::Test {
     static std::uintmax_t BytesOf(int ms) { return static_cast<std::uintmax_t>(ms) * 441 * 4 / 10; }
 
     void ExpectDiskFormat() {
-        int rate = 0, channels = 0;
-        Uint16 format = 0;
-        ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
-        ASSERT_EQ(rate, 44100);
-        ASSERT_EQ(format, AUDIO_S16SYS);
-        ASSERT_EQ(channels, 2);
+        const std::unique_ptr<SdlAudioParts> parts = PartsOf(*audio);
+        ASSERT_NE(parts, nullptr) << "no device: " << why;
+        ASSERT_EQ(parts->device.freq, 44100);
+        ASSERT_EQ(parts->device.format, AUDIO_S16SYS);
+        ASSERT_EQ(parts->device.channels, 2);
+        ASSERT_EQ(parts->mixer->Rate(), 44100);
     }
+    // Whether the effect's channel sounds; a device must be open.
+    bool EffectSounding() const { return PartsOf(*audio)->mixer->EffectSounding(); }
 
     static inline std::string driver;
     fs::path tmp;
@@ -159,7 +160,7 @@ TEST_F(SdlAudioTest, OpeningMusicIsHeardAndSilenceIsSilent) {
     EXPECT_LT(quiet, 30.0) << "close all did not stop the music";
 }
 
-// Playing a tune again starts it from its first note (SDL_mixer's own MIDI resumes instead).
+// Playing a tune again starts it from its first note (a MIDI player left as it is would resume).
 // The tune here is one half-second note and then two seconds of rest, so a replay during
 // the rest is heard only if it starts from the beginning.
 TEST_F(SdlAudioTest, ReplayStartsFromTheBeginning) {
@@ -215,48 +216,48 @@ TEST_F(SdlAudioTest, TuneStartedBeforeTheSoundfontIsReadyStillPlays) {
 
 TEST_F(SdlAudioTest, NewEffectStopsTheOneStillPlaying) {
     Open();
-    ASSERT_TRUE(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) << why;
+    ASSERT_NE(PartsOf(*audio), nullptr) << why;
     const long long length = WavLengthMs(Asset("paku.wav"));
     ASSERT_GT(length, 100) << "paku is too short to see a restart";
     const long long slack = std::min<long long>(60, length / 4);  // what the mixer runs ahead
 
     vamo->PlayEffect("paku", 0);
-    ASSERT_EQ(Mix_Playing(-1), 1);
+    ASSERT_TRUE(EffectSounding());
     std::this_thread::sleep_for(milliseconds(length / 2));
     const auto restart = Clock::now();
     vamo->PlayEffect("paku", 0);
     int most = 0;
-    while (Mix_Playing(-1) != 0 && MsSince(restart) < length + 3000) {
-        most = std::max(most, Mix_Playing(-1));
+    while (EffectSounding() && MsSince(restart) < length + 3000) {
+        most = std::max(most, static_cast<int>(EffectSounding()));
         std::this_thread::sleep_for(milliseconds(1));
     }
     const long long ended = MsSince(restart);
-    EXPECT_EQ(most, 1) << "two effects sounded at once";
+    EXPECT_EQ(most, 1) << "the second paku never sounded";
     EXPECT_GE(ended, length - slack) << "the second paku ended with the first";
     EXPECT_LT(ended, length + 3000);
 }
 
 TEST_F(SdlAudioTest, WaitingEffectReturnsWhenItHasEnded) {
     Open();
-    ASSERT_TRUE(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) << why;
+    ASSERT_NE(PartsOf(*audio), nullptr) << why;
     const long long length = WavLengthMs(Asset("ite.wav"));
     ASSERT_GT(length, 0);
     const auto start = Clock::now();
     vamo->PlayEffect("ite", 1);
     const long long took = MsSince(start);
-    EXPECT_EQ(Mix_Playing(0), 0);
+    EXPECT_FALSE(EffectSounding());
     EXPECT_GE(took, length - 60);  // the mixer is done a buffer or two before the device
     EXPECT_LT(took, length + 3000) << "the wait hung";
 
     const auto async = Clock::now();
     vamo->PlayEffect("ite", 0);
     EXPECT_LT(MsSince(async), length / 2);
-    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_TRUE(EffectSounding());
 }
 
 TEST_F(SdlAudioTest, BadFilesPlayNothingAndNeverHang) {
     Open();
-    ASSERT_TRUE(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) << why;
+    ASSERT_NE(PartsOf(*audio), nullptr) << why;
     std::ofstream(tmp / "broken.wav") << "RIFF but not really a wave file";
     std::ofstream(tmp / "broken.mid") << "MThd but not really a MIDI file";
     {
@@ -278,7 +279,7 @@ TEST_F(SdlAudioTest, BadFilesPlayNothingAndNeverHang) {
         audio->PlayEffect(p.string(), true);
         audio->PlayEffect(p.string(), false);
         EXPECT_LT(MsSince(start), 1000);
-        EXPECT_EQ(Mix_Playing(-1), 0);
+        EXPECT_FALSE(EffectSounding());
     }
     if (fs::exists(kSoundfont)) {
         EXPECT_TRUE(audio->OpenMusic(Asset("VamoM.mid")));
@@ -318,7 +319,7 @@ TEST_F(SdlAudioTest, NoSoundfontSilencesOnlyTheMusic) {
         EXPECT_FALSE(audio->OpenMusic(Asset("opening.mid")));
         EXPECT_FALSE(audio->PlayMusic());
         audio->PlayEffect(Asset("paku.wav"), false);
-        EXPECT_EQ(Mix_Playing(0), 1);
+        EXPECT_TRUE(EffectSounding());
         vamo.reset();
         audio.reset();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the audio system was left open";
@@ -409,8 +410,7 @@ TEST_F(SdlAudioTest, EffectsVolumeAndMuteReachTheDevice) {
     }
 }
 
-// The music's loudness: the mixer's own music volume does not reach our synth, so this
-// listens to the same opening bars at each loudness.
+// The music's loudness, heard in the same opening bars played live at each loudness.
 TEST_F(SdlAudioTest, MusicVolumeAndMuteReachTheDevice) {
     if (!fs::exists(kSoundfont)) GTEST_SKIP() << "soundfont " << kSoundfont << " not installed";
     OpenOnDisk();
@@ -451,7 +451,7 @@ TEST_F(SdlAudioTest, MusicVolumeAndMuteReachTheDevice) {
     }
 }
 
-// A muted sound still plays, silently: the mixer's channel keeps it for its length, and the
+// A muted sound still plays, silently: the mixer keeps it for its length, and the
 // death sound holds the game exactly as long on the game's clock, with sound or without.
 TEST_F(SdlAudioTest, MutingChangesNoWait) {
     const std::uint32_t ite = WavLengthMs(Asset("ite.wav"));
@@ -464,14 +464,14 @@ TEST_F(SdlAudioTest, MutingChangesNoWait) {
             audio->SetVolumes(100, 60);
             if (muted) audio->ToggleMute();
             if (real) {
-                EXPECT_EQ(Mix_Volume(0, -1), muted ? 0 : 77);  // 60% of 128
+                EXPECT_EQ(PartsOf(*audio)->mixer->EffectsLevel(), muted ? 0 : 60);
             }
             be.waitedMs = 0;
             vamo->PlayEffect("ite", 1);
             EXPECT_EQ(be.waitedMs, ite);
             vamo->PlayEffect("paku", 0);
             if (real) {
-                EXPECT_EQ(Mix_Playing(0), 1) << "a muted effect must still take its time";
+                EXPECT_TRUE(EffectSounding()) << "a muted effect must still take its time";
             }
             EXPECT_EQ(be.waitedMs, ite);
             vamo.reset();

@@ -1,19 +1,18 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Sound through SDL_mixer: WAV effects on mixer channel 0, and MIDI music either rendered
-// ahead, as the mixer's own music, or played by the live synth through the mixer's music hook.
+// Sound through SDL's own audio device and the game's mixer: WAV effects read by the game,
+// and MIDI music either rendered ahead (a whole sound the mixer plays once) or played by the
+// live synth as the mixer asks for it.
 #include "backends/sdl/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,9 @@
 #include "backends/sdl/rendered_tunes.h"
 #include "backends/sdl/synth.h"
 #include "backends/sdl/synth_settings.h"
+#include "base/whole_file.h"
+#include "mixer/mixer.h"
+#include "mixer/pcm.h"
 #include "platform/audio.h"
 #include "platform/paths.h"
 #include "platform/wav.h"
@@ -30,27 +32,19 @@
 namespace zv {
 namespace {
 
-constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kBufferFrames = kSynthBlockFrames;
-constexpr int kEffectChannel = 0;
 // A waiting effect gives up this long after the sound should have ended.
 constexpr std::uint32_t kWaitMarginMs = 500;
+// Far larger than any effect JudgeWavBytes takes (a minute of 16-bit stereo at 48 kHz).
+constexpr std::size_t kLargestEffect = std::size_t{16} << 20;
 
 class SdlAudio : public Audio {
    public:
-    explicit SdlAudio(Backend& backend) : backend_(backend) {}
+    explicit SdlAudio(Backend& backend) : backend_(backend), mixer_(kSynthRate) {}
     ~SdlAudio() override {
-        if (mixerOpen_) {
-            Mix_HookMusic(nullptr, nullptr);
-            Mix_HaltMusic();
-            rendered_.reset();
-            Mix_HaltChannel(-1);
-            for (auto& [path, chunk] : chunks_) {
-                if (chunk != nullptr) Mix_FreeChunk(chunk);
-            }
-            Mix_CloseAudio();
-        }
+        // Closing waits for the device's last callback, so nothing mixes past this line.
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        rendered_.reset();
         midi_.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -59,37 +53,35 @@ class SdlAudio : public Audio {
     // still sound, and then `why` says so but the result is true.
     bool Start(std::string& why) {
         QuietAlsa();
-        QuietGlib();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = std::string("no sound: ") + SDL_GetError();
             return false;
         }
         // No format changes allowed: SDL converts if the device wants another, and the
-        // synth can then write the mixer's buffer as it is.
-        if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
-            why = std::string("no sound: ") + Mix_GetError();
+        // synth and the renderings can then go into the device's buffer as they are.
+        SDL_AudioSpec want{};
+        want.freq = kSynthRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kChannels;
+        want.samples = kSynthBlockFrames;
+        want.callback = &SdlAudio::Callback;
+        want.userdata = this;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+        if (device_ == 0) {
+            why = std::string("no sound: ") + SDL_GetError();
             return false;
         }
-        mixerOpen_ = true;
-        int channels = 0;
-        if (Mix_QuerySpec(&rate_, &format_, &channels) == 0 || channels != kChannels) {
-            why = "no sound: the audio device has no usable format";
-            return false;
-        }
-        channels_ = channels;
         midi_ = std::make_unique<Midi>();
-        if (midi_->Start(rate_, why)) {
-            if (format_ == AUDIO_S16SYS) {
-                rendered_ = std::make_unique<RenderedTunes>(midi_->Font(), rate_, CacheDir());
-            }
-            Hooked(true);
+        if (midi_->Start(why)) {
+            rendered_ = std::make_unique<RenderedTunes>(midi_->Font(), kSynthRate, CacheDir());
         }
+        SDL_PauseAudioDevice(device_, 0);
         return true;
     }
 
     void CloseAll() override {
         playing_ = nullptr;
-        Mix_HaltMusic();
+        mixer_.StopMusic();
         midi_->Close();
     }
     bool OpenMusic(const std::string& path) override {
@@ -100,124 +92,88 @@ class SdlAudio : public Audio {
         return playing_ != nullptr || midi_->Open(std::move(bytes));
     }
     bool PlayMusic() override {
-        // A rendered tune is SDL_mixer's own music; the live synth feeds the music hook,
-        // which takes the music's place in the mix while it is set.
-        Hooked(playing_ == nullptr);
-        if (playing_ != nullptr) return Mix_PlayMusic(playing_, 1) == 0;
-        return midi_->Play();
+        if (playing_ != nullptr) {
+            mixer_.PlayMusic(playing_);
+            return true;
+        }
+        if (!midi_->Play()) {
+            mixer_.StopMusic();
+            return false;
+        }
+        Midi* midi = midi_.get();
+        mixer_.PlayMusic(
+            [midi](std::int16_t* out, std::size_t frames) { midi->Render(out, frames); });
+        return true;
     }
 
-    void SetVolumes(int music, int effects) override {
-        musicPercent_ = std::clamp(music, 0, 100);
-        effectsPercent_ = std::clamp(effects, 0, 100);
-        ApplyVolumes();
-    }
+    void SetVolumes(int music, int effects) override { mixer_.SetVolumes(music, effects); }
     void ToggleMute() override {
         muted_ = !muted_;
-        ApplyVolumes();
+        mixer_.SetMuted(muted_);
     }
 
-    void PauseSound(bool paused) override {
-        // The live synth holds in the hook; a rendered tune is the mixer's own music.
-        if (midi_) midi_->Hold(paused);
-        if (paused) {
-            Mix_PauseMusic();
-            Mix_Pause(-1);
-        } else {
-            Mix_ResumeMusic();
-            Mix_Resume(-1);
-        }
-    }
+    // The mixer asks the live synth for nothing while paused, so the tune stands still.
+    void PauseSound(bool paused) override { mixer_.SetPaused(paused); }
 
     void PlayEffect(const std::string& path, bool wait) override {
-        Mix_Chunk* chunk = Chunk(path);
-        Mix_HaltChannel(kEffectChannel);
-        if (chunk == nullptr) return;
-        if (Mix_PlayChannel(kEffectChannel, chunk, 0) != kEffectChannel || !wait) return;
-        // Sleep through the sound's length, then poll the channel for the little the device
+        const Effect& effect = EffectOf(path);
+        mixer_.PlayEffect(effect.sound);
+        if (effect.sound == nullptr || !wait) return;
+        // Sleep through the sound's length, then ask the mixer for the little the device
         // lags behind; the deadline only guards against a device that stopped moving.
         using Clock = std::chrono::steady_clock;
-        const std::uint32_t length = LengthMs(chunk);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(length + kWaitMarginMs);
+        const auto deadline =
+            Clock::now() + std::chrono::milliseconds(effect.lengthMs + kWaitMarginMs);
         Backend::WakeUp end;
-        end.at = backend_.Ticks() + length;
+        end.at = backend_.Ticks() + effect.lengthMs;
         backend_.Sleep(end);
-        while (Mix_Playing(kEffectChannel) != 0 && Clock::now() < deadline) {
+        while (mixer_.EffectSounding() && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
+    SDL_AudioSpec Spec() const { return spec_; }
+    const Mixer& MixerUsed() const { return mixer_; }
+
    private:
-    void Hooked(bool on) {
-        if (on == hooked_) return;
-        hooked_ = on;
-        Mix_HookMusic(on ? &SdlAudio::Hook : nullptr, on ? this : nullptr);
-    }
+    struct Effect {
+        std::shared_ptr<const Pcm> sound;  // null when the file is refused
+        std::uint32_t lengthMs = 0;        // as the file gives it
+    };
 
-    static void Hook(void* self, Uint8* stream, int bytes) {
+    static void Callback(void* self, Uint8* stream, int bytes) {
         auto* audio = static_cast<SdlAudio*>(self);
-        audio->midi_->Render(stream, bytes, audio->format_, audio->channels_);
-        audio->ScaleMusic(stream, bytes);
+        audio->mixer_.Mix(reinterpret_cast<std::int16_t*>(stream),
+                          static_cast<std::size_t>(bytes) / (2 * kChannels));
     }
 
-    // The mixer's music volume does not reach a hooked music, so the hook scales the synth's
-    // samples itself; a rendered tune, the mixer's own music, and the effects' channel have
-    // the mixer's volumes.
-    void ApplyVolumes() {
-        auto scale = [this](int percent) {
-            return muted_ ? 0 : (percent * MIX_MAX_VOLUME + 50) / 100;
-        };
-        musicScale_ = scale(musicPercent_);
-        Mix_VolumeMusic(musicScale_);
-        Mix_Volume(kEffectChannel, scale(effectsPercent_));
-    }
-
-    // Runs on the audio thread.
-    void ScaleMusic(Uint8* stream, int bytes) const {
-        const int scale = musicScale_;
-        if (scale >= MIX_MAX_VOLUME) return;
-        if (format_ == AUDIO_S16SYS) {
-            auto* s = reinterpret_cast<Sint16*>(stream);
-            for (int i = 0; i < bytes / 2; ++i) {
-                s[i] = static_cast<Sint16>(s[i] * scale / MIX_MAX_VOLUME);
-            }
-        } else if (format_ == AUDIO_F32SYS) {
-            auto* s = reinterpret_cast<float*>(stream);
-            const float f = static_cast<float>(scale) / MIX_MAX_VOLUME;
-            for (int i = 0; i < bytes / 4; ++i) s[i] *= f;
+    // Effects are read once; a file that is refused is remembered as silence.
+    const Effect& EffectOf(const std::string& path) {
+        auto it = effects_.find(path);
+        if (it != effects_.end()) return it->second;
+        Effect& effect = effects_[path];
+        std::string why;
+        const std::optional<std::string> bytes = ReadWholeFile(path, &why, kLargestEffect);
+        std::optional<Pcm> pcm;
+        if (bytes) pcm = DecodeWav(*bytes, kSynthRate, why);
+        if (!pcm) {
+            SayWavRefused(path, bytes ? why : "it cannot be read (" + why + ")");
+            return effect;
         }
-    }
-
-    // Effects are loaded once; a file that fails to load is remembered as missing.
-    Mix_Chunk* Chunk(const std::string& path) {
-        auto it = chunks_.find(path);
-        if (it != chunks_.end()) return it->second;
-        // Checked first: converting a damaged sound could ask for more memory than exists.
-        const WavCheck c = CheckWav(path);
-        if (!c.ok) SayWavRefused(path, c.why);
-        Mix_Chunk* chunk = c.ok ? Mix_LoadWAV(path.c_str()) : nullptr;
-        chunks_[path] = chunk;
-        return chunk;
-    }
-
-    std::uint32_t LengthMs(const Mix_Chunk* chunk) const {
-        return WavLengthMs(chunk->alen, format_, channels_, rate_);
+        effect.lengthMs = JudgeWavBytes(*bytes).lengthMs;
+        effect.sound = std::make_shared<const Pcm>(std::move(*pcm));
+        return effect;
     }
 
     Backend& backend_;
-    bool mixerOpen_ = false;
-    int rate_ = kRate;
-    Uint16 format_ = AUDIO_S16SYS;
-    int channels_ = kChannels;
+    Mixer mixer_;
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec spec_{};
     std::unique_ptr<Midi> midi_;
-    std::unique_ptr<RenderedTunes> rendered_;  // none when the device is not 16-bit
-    Mix_Music* playing_ = nullptr;             // the opened tune, when it is rendered
-    bool hooked_ = false;
-    std::map<std::string, Mix_Chunk*> chunks_;
-    int musicPercent_ = 100;
-    int effectsPercent_ = 100;
+    std::unique_ptr<RenderedTunes> rendered_;
+    std::shared_ptr<const Pcm> playing_;  // the opened tune, when it is rendered
+    std::map<std::string, Effect> effects_;
     bool muted_ = false;
-    std::atomic<int> musicScale_{MIX_MAX_VOLUME};  // read by the audio thread
 };
 
 }  // namespace
@@ -230,6 +186,12 @@ std::unique_ptr<Audio> MakeSdlAudio(Backend& backend, std::string& whySilent) {
         return MakeSilentAudio(backend);
     }
     return audio;
+}
+
+std::unique_ptr<SdlAudioParts> PartsOf(const Audio& audio) {
+    const auto* sdl = dynamic_cast<const SdlAudio*>(&audio);
+    if (sdl == nullptr) return nullptr;
+    return std::make_unique<SdlAudioParts>(SdlAudioParts{sdl->Spec(), &sdl->MixerUsed()});
 }
 
 }  // namespace zv

@@ -31,10 +31,10 @@ void QuietGlibHandler(const char*, int, const char*, void*) {}
 
 }  // namespace
 
-void QuietGlib() {
+void QuietGlib(void* library) {
     using Handler = void (*)(const char*, int, const char*, void*);
     using SetDefault = Handler (*)(Handler, void*);
-    if (auto set = reinterpret_cast<SetDefault>(dlsym(RTLD_DEFAULT, "g_log_set_default_handler"))) {
+    if (auto set = reinterpret_cast<SetDefault>(dlsym(library, "g_log_set_default_handler"))) {
         set(&QuietGlibHandler, nullptr);
     }
 }

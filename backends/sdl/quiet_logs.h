@@ -8,7 +8,7 @@ namespace zv {
 
 // Silences libasound's error handler, when the library is there to load.
 void QuietAlsa();
-// Silences GLib's default log handler, when a library in the process has brought GLib in.
-void QuietGlib();
+// Silences GLib's default log handler, when the loaded `library` has brought GLib in.
+void QuietGlib(void* library);
 
 }  // namespace zv

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -30,10 +31,10 @@ namespace zv {
 
 struct RenderedTunes::Shared {
     struct Tune {
-        bool asked = false;     // looked for, and rendered or being rendered
-        bool ready = false;     // `file` written or `wav` filled
-        bool inFile = false;    // the rendering is the file `path`
-        std::vector<char> wav;  // when it could not be written
+        bool asked = false;              // looked for, and rendered or being rendered
+        bool ready = false;              // `file` written or `wav` filled
+        bool inFile = false;             // the rendering is the file `path`
+        std::shared_ptr<const Pcm> pcm;  // when it could not be written
     };
     struct Job {
         std::string name;
@@ -143,6 +144,53 @@ std::string ChecksumOfFile(const std::string& path, bool inPieces = false) {
     return in.bad() ? "" : sum.Text();
 }
 
+// A rendering's samples in the machine's own order.
+void FromLittleEndian(std::vector<std::int16_t>& samples) {
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::int16_t& v : samples) {
+            const auto u = static_cast<std::uint16_t>(v);
+            v = static_cast<std::int16_t>((u >> 8) | (u << 8));
+        }
+    }
+}
+
+// A rendering made in memory, as the mixer's sound.
+std::shared_ptr<const Pcm> PcmOf(const std::vector<char>& wav) {
+    if (wav.size() < kRenderingHeader) return nullptr;
+    auto pcm = std::make_shared<Pcm>();
+    pcm->samples.resize((wav.size() - kRenderingHeader) / 2);
+    std::memcpy(pcm->samples.data(), wav.data() + kRenderingHeader, pcm->samples.size() * 2);
+    FromLittleEndian(pcm->samples);
+    return pcm;
+}
+
+// The rendering at `path` as the mixer's sound, when it is whole: a header this game writes
+// for `rate`, and samples that match the checksum beside them. The file is read once, into
+// the samples' own memory with its header in front, which then goes.
+std::shared_ptr<const Pcm> ReadRendering(const std::string& path, int rate) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return nullptr;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size < kRenderingHeader || size > 0xffffffffull) return nullptr;
+    // Damaged samples under a whole header would play as noise at every start.
+    const std::optional<std::string> kept = ReadWholeFile(ChecksumPath(path), nullptr, 4096);
+    if (!kept) return nullptr;
+    auto pcm = std::make_shared<Pcm>();
+    pcm->samples.resize(static_cast<std::size_t>(size + 1) / 2);
+    char* bytes = reinterpret_cast<char*>(pcm->samples.data());
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(bytes, static_cast<std::streamsize>(size))) return nullptr;
+    if (!LooksLikeRendering(bytes, static_cast<std::size_t>(size), size, rate)) return nullptr;
+    Checksum sum;
+    sum.Add(bytes, static_cast<std::size_t>(size));
+    if (sum.Text() != *kept) return nullptr;
+    pcm->samples.erase(pcm->samples.begin(),
+                       pcm->samples.begin() + static_cast<std::ptrdiff_t>(kRenderingHeader / 2));
+    pcm->samples.resize(static_cast<std::size_t>(size - kRenderingHeader) / 2);
+    FromLittleEndian(pcm->samples);
+    return pcm;
+}
+
 // Puts the whole rendering `part` under its name `path` with its checksum `sum` beside it.
 // The checksum goes first, so that a rendering under its name always has one.
 bool Commit(const std::string& path, const std::string& part, const std::string& sum) {
@@ -228,38 +276,23 @@ void Work(Shared& s) {
         hold.unlock();
         // The folder when it can be written; memory is the only place otherwise.
         const Outcome outcome = s.folder.empty() ? Outcome::kUnwritable : RenderIntoFolder(s, job);
-        std::vector<char> wav;
-        if (outcome == Outcome::kUnwritable) wav = RenderTune(s.font, job.midi, s.rate, &s.stop);
+        std::shared_ptr<const Pcm> pcm;
+        if (outcome == Outcome::kUnwritable) {
+            pcm = PcmOf(RenderTune(s.font, job.midi, s.rate, &s.stop));
+        }
         hold.lock();
         s.busy = false;
         Shared::Tune& t = s.tunes[job.name];
-        if (outcome == Outcome::kKept || !wav.empty()) {
+        if (outcome == Outcome::kKept || pcm != nullptr) {
             t.ready = true;
             t.inFile = outcome == Outcome::kKept;
-            t.wav = std::move(wav);
+            t.pcm = std::move(pcm);
         }
         s.changed.notify_all();
     }
     hold.unlock();
     s.changed.notify_all();
     s.done = true;
-}
-
-bool CachedInFile(const std::string& path, int rate) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return false;
-    char head[44];
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.read(head, sizeof head) || !LooksLikeRendering(head, sizeof head, size, rate)) {
-            return false;
-        }
-    }
-    // Damaged samples under a whole header would play as noise at every start.
-    const std::optional<std::string> kept = ReadWholeFile(ChecksumPath(path), nullptr, 4096);
-    return kept && *kept == ChecksumOfFile(path);
 }
 
 // A run killed while it wrote a rendering leaves its part file, up to 9 MB; another run
@@ -323,41 +356,34 @@ RenderedTunes::~RenderedTunes() {
     } else if (worker_.joinable()) {
         worker_.join();
     }
-    for (auto& [name, music] : music_) {
-        if (music != nullptr) Mix_FreeMusic(music);
-    }
 }
 
-Mix_Music* RenderedTunes::Find(const std::vector<char>& midi) {
+std::shared_ptr<const Pcm> RenderedTunes::Find(const std::vector<char>& midi) {
     Shared& s = *shared_;
     const std::string name = RenderingName(s.font, midi, s.rate);
     if (name.empty()) return nullptr;
-    Mix_Music*& music = music_[name];
+    std::shared_ptr<const Pcm>& music = music_[name];
     if (music != nullptr) return music;
     const std::string path = s.folder.empty() ? "" : s.folder + "/" + name;
     const Hold hold(s.lock);
     Shared::Tune& t = s.tunes[name];
     if (!t.asked) {
         t.asked = true;
-        if (!path.empty() && CachedInFile(path, s.rate)) {
+        if (!path.empty() && (music = ReadRendering(path, s.rate)) != nullptr) {
             t.ready = t.inFile = true;
-        } else {
-            // Gone at once, so that no later run plays it even if this one ends first.
-            if (!path.empty()) {
-                Remove(path);
-                Remove(ChecksumPath(path));
-            }
-            s.jobs.push_back({name, midi});
-            if (!worker_.joinable()) {
-                worker_ = std::thread([shared = shared_] { Work(*shared); });
-            }
-            s.changed.notify_all();
+            return music;
         }
+        // Gone at once, so that no later run plays it even if this one ends first.
+        if (!path.empty()) {
+            Remove(path);
+            Remove(ChecksumPath(path));
+        }
+        s.jobs.push_back({name, midi});
+        if (!worker_.joinable()) worker_ = std::thread([shared = shared_] { Work(*shared); });
+        s.changed.notify_all();
     }
     if (!t.ready) return nullptr;
-    SDL_RWops* rw = t.inFile ? SDL_RWFromFile(path.c_str(), "rb")
-                             : SDL_RWFromConstMem(t.wav.data(), static_cast<int>(t.wav.size()));
-    music = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    music = t.inFile ? ReadRendering(path, s.rate) : t.pcm;
     // A file that will not play is never tried again this run: the live synth plays it.
     if (music == nullptr) t.ready = false;
     return music;

@@ -1,19 +1,19 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The tunes as SDL_mixer music rendered ahead of time: from the player's cache folder
+// The tunes as the mixer's sounds, rendered ahead of time: from the player's cache folder
 // ($XDG_CACHE_HOME/zorvath, by default ~/.cache/zorvath) when an earlier run rendered them,
 // otherwise rendered on a thread of low priority while the live synth plays them, for their
 // next play. Each rendering keeps its checksum beside it, and one that no longer matches it
 // is removed and rendered again.
 #pragma once
-#include <SDL_mixer.h>
-
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "mixer/pcm.h"
 
 namespace zv {
 
@@ -37,9 +37,9 @@ class RenderedTunes {
     RenderedTunes(const RenderedTunes&) = delete;
     RenderedTunes& operator=(const RenderedTunes&) = delete;
 
-    // The music of this MIDI file when its rendering is ready; otherwise null, and its
-    // rendering is started (once).
-    Mix_Music* Find(const std::vector<char>& midi);
+    // The rendering of this MIDI file when it is ready; otherwise null, and its rendering is
+    // started (once).
+    std::shared_ptr<const Pcm> Find(const std::vector<char>& midi);
 
     // Blocks until no rendering is under way; for tests and benchmarks.
     void WaitUntilIdle();
@@ -49,7 +49,7 @@ class RenderedTunes {
 
    private:
     std::shared_ptr<Shared> shared_;
-    std::map<std::string, Mix_Music*> music_;  // by rendering name
+    std::map<std::string, std::shared_ptr<const Pcm>> music_;  // by rendering name
     std::thread worker_;
 };
 

@@ -3,10 +3,6 @@
 
 #include "backends/sdl/synth.h"
 
-#include <SDL.h>
-#include <dlfcn.h>
-#include <fluidsynth.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "backends/sdl/fluid_calls.h"
 #include "backends/sdl/synth_settings.h"
 #include "base/say.h"
 
@@ -40,20 +37,16 @@ bool LooksLikeSoundfont(const std::string& path) {
 
 }  // namespace
 
-bool Midi::Start(int rate, std::string& why) {
-    // The game says in one line of its own why music is missing.
-    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-        fluid_set_log_function(level, nullptr, nullptr);
-    }
-    settings_ = NewSynthSettings(rate);
-    if (settings_ == nullptr) return Fail(why, "no music: cannot set up the synthesizer");
+bool Midi::Start(std::string& why) {
     const std::string font = SoundfontPath();
     std::error_code error;
     if (!std::filesystem::is_regular_file(font, error)) {
-        return Fail(why, "no music: soundfont " + WithoutControls(font) + " is missing");
+        why = "no music: soundfont " + WithoutControls(font) + " is missing";
+        return false;
     }
     if (!LooksLikeSoundfont(font)) {
-        return Fail(why, "no music: " + WithoutControls(font) + " is not a soundfont");
+        why = "no music: " + WithoutControls(font) + " is not a soundfont";
+        return false;
     }
     started_ = true;
     font_ = font;
@@ -63,25 +56,27 @@ bool Midi::Start(int rate, std::string& why) {
 Midi::~Midi() {
     if (loader_.joinable()) loader_.join();
     Close();
-    if (synth_ != nullptr) delete_fluid_synth(synth_);
-    if (settings_ != nullptr) delete_fluid_settings(settings_);
+    const FluidCalls* fluid = synth_ != nullptr ? Fluid() : nullptr;
+    if (fluid == nullptr) return;
+    fluid->delete_fluid_synth(synth_);
+    fluid->delete_fluid_settings(settings_);
 }
 
 void Midi::Close() {
     std::lock_guard<std::mutex> hold(lock_);
     pending_ = false;
+    opened_.clear();
+    if (synth_ == nullptr) return;
+    const FluidCalls& fluid = *Fluid();
     if (player_ != nullptr) {
-        fluid_player_stop(player_);
-        delete_fluid_player(player_);
+        fluid.fluid_player_stop(player_);
+        fluid.delete_fluid_player(player_);
         player_ = nullptr;
     }
     // Cuts the notes at once, without their release, and forgets the old tune's
     // instruments and controllers.
-    if (synth_ != nullptr) {
-        fluid_synth_all_sounds_off(synth_, -1);
-        fluid_synth_system_reset(synth_);
-    }
-    opened_.clear();
+    fluid.fluid_synth_all_sounds_off(synth_, -1);
+    fluid.fluid_synth_system_reset(synth_);
 }
 
 bool Midi::Open(std::vector<char> bytes) {
@@ -108,66 +103,54 @@ bool Midi::Play() {
     return StartPlayer();
 }
 
-void Midi::Hold(bool held) {
+void Midi::Render(std::int16_t* out, std::size_t frames) {
     std::lock_guard<std::mutex> hold(lock_);
-    held_ = held;
-}
-
-void Midi::Render(Uint8* stream, int bytes, SDL_AudioFormat format, int channels) {
-    std::lock_guard<std::mutex> hold(lock_);
-    const int frames = bytes / (SDL_AUDIO_BITSIZE(format) / 8 * channels);
-    // Held, without a synth or in a format it cannot write: silence.
-    const bool live = !held_ && synth_ != nullptr;
-    if (live && format == AUDIO_S16SYS) {
-        fluid_synth_write_s16(synth_, frames, stream, 0, 2, stream, 1, 2);
-    } else if (live && format == AUDIO_F32SYS) {
-        fluid_synth_write_float(synth_, frames, stream, 0, 2, stream, 1, 2);
-    } else {
-        std::memset(stream, 0, static_cast<size_t>(bytes));
+    if (synth_ == nullptr) {
+        std::memset(out, 0, frames * 2 * sizeof *out);
+        return;
     }
+    Fluid()->fluid_synth_write_s16(synth_, static_cast<int>(frames), out, 0, 2, out, 1, 2);
 }
 
 void Midi::Load(const std::string& font) {
-    // FluidSynth loads the samples with OpenMP tasks, whose worker threads then spin
-    // for a while on idle cores. One thread loads this soundfont about as fast, in the
-    // background anyway, and leaves nothing spinning.
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) {
-        set(1);
-    }
-    fluid_synth_t* synth = new_fluid_synth(settings_);
-    if (synth != nullptr && fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
-        delete_fluid_synth(synth);
-        synth = nullptr;
+    const FluidCalls* fluid = Fluid();  // says why when it cannot be had
+    fluid_settings_t* settings = fluid != nullptr ? NewSynthSettings(*fluid, kSynthRate) : nullptr;
+    fluid_synth_t* synth = settings != nullptr ? fluid->new_fluid_synth(settings) : nullptr;
+    if (synth != nullptr) {
+        OneLoaderThread(*fluid);
+        if (fluid->fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+            fluid->delete_fluid_synth(synth);
+            synth = nullptr;
+        }
     }
     std::lock_guard<std::mutex> hold(lock_);
     if (synth == nullptr) {
-        Say("zorvath: no music: cannot load the soundfont " + font);
+        if (fluid != nullptr) {
+            if (settings != nullptr) fluid->delete_fluid_settings(settings);
+            Say("zorvath: no music: cannot load the soundfont " + font);
+        }
         failed_ = true;
         pending_ = false;
         return;
     }
+    settings_ = settings;
     synth_ = synth;
     if (pending_) StartPlayer();
     pending_ = false;
 }
 
 bool Midi::StartPlayer() {
-    if (player_ != nullptr) delete_fluid_player(player_);
-    player_ = new_fluid_player(synth_);
+    const FluidCalls& fluid = *Fluid();
+    if (player_ != nullptr) fluid.delete_fluid_player(player_);
+    player_ = fluid.new_fluid_player(synth_);
     if (player_ == nullptr) return false;
-    if (fluid_player_add_mem(player_, opened_.data(), opened_.size()) != FLUID_OK ||
-        fluid_player_play(player_) != FLUID_OK) {
-        delete_fluid_player(player_);
+    if (fluid.fluid_player_add_mem(player_, opened_.data(), opened_.size()) != FLUID_OK ||
+        fluid.fluid_player_play(player_) != FLUID_OK) {
+        fluid.delete_fluid_player(player_);
         player_ = nullptr;
         return false;
     }
     return true;
-}
-
-bool Midi::Fail(std::string& why, const std::string& reason) {
-    why = reason;
-    return false;
 }
 
 }  // namespace zv

@@ -3,7 +3,6 @@
 
 #include "backends/sdl/tune_render.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,13 +11,14 @@
 #include <cstring>
 #include <thread>
 
+#include "backends/sdl/fluid_calls.h"
 #include "backends/sdl/synth_settings.h"
 #include "base/little_endian.h"
 
 namespace zv {
 namespace {
 
-constexpr std::size_t kWavHeader = 44;
+constexpr std::size_t kWavHeader = kRenderingHeader;
 // Longer than any tune of the game by far; a file that plays on beyond it is not cached.
 constexpr int kLongestSeconds = 600;
 // After the last note, the reverb and the releases die away within this.
@@ -48,22 +48,15 @@ std::array<char, kWavHeader> Header(std::uint32_t data, int rate) {
     return h;
 }
 
-// Loading with OpenMP worker threads leaves them spinning afterwards; see the live synth.
-void OneLoaderThread() {
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) {
-        set(1);
-    }
-}
-
 bool Stopped(const std::atomic<bool>* stop) {
     return stop != nullptr && stop->load();
 }
 
 // Fills `block` with the synth's next output and sets `loudest` to its loudest sample; false
 // when FluidSynth fails. (Smaller writes would not give the same samples.)
-bool WriteBlock(fluid_synth_t* synth, char* block, int& loudest) {
-    if (fluid_synth_write_s16(synth, kSynthBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK) {
+bool WriteBlock(const FluidCalls& fluid, fluid_synth_t* synth, char* block, int& loudest) {
+    if (fluid.fluid_synth_write_s16(synth, kSynthBlockFrames, block, 0, 2, block, 1, 2) !=
+        FLUID_OK) {
         return false;
     }
     loudest = 0;
@@ -75,12 +68,12 @@ bool WriteBlock(fluid_synth_t* synth, char* block, int& loudest) {
     return true;
 }
 
-bool Render(fluid_synth_t* synth, const std::vector<char>& midi, int rate, TuneSink& sink,
-            const std::atomic<bool>* stop) {
-    fluid_player_t* player = new_fluid_player(synth);
+bool Render(const FluidCalls& fluid, fluid_synth_t* synth, const std::vector<char>& midi, int rate,
+            TuneSink& sink, const std::atomic<bool>* stop) {
+    fluid_player_t* player = fluid.new_fluid_player(synth);
     if (player == nullptr) return false;
-    bool ok = fluid_player_add_mem(player, midi.data(), midi.size()) == FLUID_OK &&
-              fluid_player_play(player) == FLUID_OK &&
+    bool ok = fluid.fluid_player_add_mem(player, midi.data(), midi.size()) == FLUID_OK &&
+              fluid.fluid_player_play(player) == FLUID_OK &&
               sink.Append(Header(0, rate).data(), kWavHeader);
     const long longest = static_cast<long>(rate) * kLongestSeconds / kSynthBlockFrames;
     const long tail = static_cast<long>(rate) * kLongestTailSeconds / kSynthBlockFrames;
@@ -90,15 +83,16 @@ bool Render(fluid_synth_t* synth, const std::vector<char>& midi, int rate, TuneS
     std::array<char, kBlockBytes> block{};
     while (ok) {
         if (Stopped(stop)) ok = false;
-        const bool playing = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
+        const bool playing = fluid.fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
         if (!playing) {
             // Done once every voice has ended and the reverb has died to the dither.
-            if (fluid_synth_get_active_voice_count(synth) == 0 && loudest <= 1) break;
+            if (fluid.fluid_synth_get_active_voice_count(synth) == 0 && loudest <= 1) break;
             if (++after > tail) break;
         }
         if (++blocks > longest) ok = false;
         if (ok) {
-            ok = WriteBlock(synth, block.data(), loudest) && sink.Append(block.data(), kBlockBytes);
+            ok = WriteBlock(fluid, synth, block.data(), loudest) &&
+                 sink.Append(block.data(), kBlockBytes);
             data += kBlockBytes;
             // A thread of low priority that gives the processor away after each block is
             // owed no more than a block when it is next due, so it stops, and lets the
@@ -106,7 +100,7 @@ bool Render(fluid_synth_t* synth, const std::vector<char>& midi, int rate, TuneS
             std::this_thread::yield();
         }
     }
-    delete_fluid_player(player);
+    fluid.delete_fluid_player(player);
     return ok && sink.RewriteHeader(Header(data, rate).data(), kWavHeader);
 }
 
@@ -135,36 +129,38 @@ struct Hash {
 
 }  // namespace
 
-fluid_settings_t* NewSynthSettings(int rate) {
-    fluid_settings_t* s = new_fluid_settings();
+fluid_settings_t* NewSynthSettings(const FluidCalls& fluid, int rate) {
+    fluid_settings_t* s = fluid.new_fluid_settings();
     if (s == nullptr) return nullptr;
-    fluid_settings_setnum(s, "synth.sample-rate", rate);
-    fluid_settings_setnum(s, "synth.gain", kSynthGain);
-    fluid_settings_setint(s, "synth.polyphony", kPolyphony);
+    fluid.fluid_settings_setnum(s, "synth.sample-rate", rate);
+    fluid.fluid_settings_setnum(s, "synth.gain", kSynthGain);
+    fluid.fluid_settings_setint(s, "synth.polyphony", kPolyphony);
     return s;
 }
 
 std::string SynthSettingsText(int rate) {
     char text[160];
     std::snprintf(text, sizeof text, "rate %d gain %g polyphony %d block %d fluidsynth %s", rate,
-                  kSynthGain, kPolyphony, kSynthBlockFrames, fluid_version_str());
+                  kSynthGain, kPolyphony, kSynthBlockFrames, FLUIDSYNTH_VERSION);
     return text;
 }
 
 bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate, TuneSink& sink,
                 const std::atomic<bool>* stop) {
     if (Stopped(stop)) return false;
-    fluid_settings_t* settings = NewSynthSettings(rate);
+    const FluidCalls* fluid = Fluid();
+    if (fluid == nullptr) return false;
+    fluid_settings_t* settings = NewSynthSettings(*fluid, rate);
     if (settings == nullptr) return false;
     bool ok = false;
-    OneLoaderThread();
-    if (fluid_synth_t* synth = new_fluid_synth(settings)) {
-        if (fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED && !Stopped(stop)) {
-            ok = Render(synth, midi, rate, sink, stop);
+    OneLoaderThread(*fluid);
+    if (fluid_synth_t* synth = fluid->new_fluid_synth(settings)) {
+        if (fluid->fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED && !Stopped(stop)) {
+            ok = Render(*fluid, synth, midi, rate, sink, stop);
         }
-        delete_fluid_synth(synth);
+        fluid->delete_fluid_synth(synth);
     }
-    delete_fluid_settings(settings);
+    fluid->delete_fluid_settings(settings);
     return ok;
 }
 

@@ -13,6 +13,9 @@
 
 namespace zv {
 
+// The bytes of a rendering's WAV header; its samples follow.
+constexpr std::size_t kRenderingHeader = 44;
+
 // Where a rendering goes while it is made: the WAV header with no samples counted yet, then
 // the samples one synth block at a time, and at the end the header again, whole, to go over
 // the first; so a rendering of any length costs one block of memory.
