@@ -4,7 +4,7 @@
 
 # Installs what the tests need, builds everything and runs every test: once on a normal GCC
 # build (with the static checks: layers, format, clang-tidy, reuse lint), then the web build
-# in headless Chromium, once built by clang, once under AddressSanitizer and
+# in headless Chromium, the Windows build under Wine, once built by clang, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the fuzz targets for 5 s each (scripts/fuzz.sh runs them
 # longer).
 set -euo pipefail
@@ -20,6 +20,9 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 # The web build in headless Chromium, picture for picture beside the desktop build.
 scripts/web-deps.sh --test
 scripts/web-test.sh build-test/zorvath
+
+# The Windows build under Wine, digest for digest beside the Linux build.
+scripts/windows-test.sh build-test/zorvath
 
 # The same suite from a second compiler.
 cmake -S . -B build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/utf8_path.h"
+
 namespace zv {
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* why,
@@ -19,10 +21,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* w
         return std::nullopt;
     };
     std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
+    const fs::file_status st = fs::status(PathOf(path), ec);
     if (!fs::exists(st)) return fail("no such file");
     if (!fs::is_regular_file(st)) return fail("it is not a regular file");
-    const std::uintmax_t size = fs::file_size(path, ec);
+    const std::uintmax_t size = fs::file_size(PathOf(path), ec);
     if (!ec && size > limit) {
         return fail("it is larger than " + std::to_string(limit >> 20) + " MiB");
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "base/utf8_path.h"
 #include "common/drawing.h"
 #include "game/gamet.h"
 #include "sound/evt3.h"
@@ -47,7 +48,7 @@ struct PictureFolders {
 
 Picture LoadAsset(const PictureFolders& dirs, const char* file) {
     const std::string& dir = kWorded.count(file) != 0 ? dirs.worded : dirs.shared;
-    return LoadPicture((std::filesystem::path(dir) / file).string(), kPictures.at(file));
+    return LoadPicture(TextOf(PathOf(dir) / PathOf(file)), kPictures.at(file));
 }
 
 // A sheet of the holder: no border, back colour white, sized to its picture.
@@ -79,9 +80,8 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
       frame{MAS[0], MAS[1], MAS[2], MAP, pic, input, rng, lastInput},
       seed_(options.seed),
       language_(options.language) {
-    const PictureFolders dir{
-        options.assetDir,
-        (std::filesystem::path(options.assetDir) / WordsOf(options.language).code).string()};
+    const PictureFolders dir{options.assetDir,
+                             TextOf(PathOf(options.assetDir) / WordsOf(options.language).code)};
     Star.LayPicture(LoadAsset(dir, "sky.bmp"));
     MAS[2].LayPicture(LoadAsset(dir, "road.bmp"));
     // Reads above or right of the road continue its own repeat, so the top rows of a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/printable.h"
+#include "base/utf8_path.h"
 #include "harness/recording_codec.h"
 
 namespace zv {
@@ -69,7 +70,7 @@ void ReadGroup(const std::string& word, int lineNo, std::vector<Recording::Token
 RecordingReader::RecordingReader(const std::string& path) : path_(path) {
     // A pipe or a device could block, or never end.
     std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    const std::filesystem::file_status st = std::filesystem::status(PathOf(path), ec);
     if (!std::filesystem::exists(st)) {
         throw std::runtime_error("cannot read the recording " + path + ": no such file");
     }

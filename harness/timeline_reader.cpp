@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "base/printable.h"
+#include "base/utf8_path.h"
 
 namespace zv {
 namespace {
@@ -31,11 +32,11 @@ std::shared_ptr<const TimelineSource> TimelineSource::File(const std::string& pa
         throw std::runtime_error("cannot read the input timeline " + path + ": " + why);
     };
     std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
+    const fs::file_status st = fs::status(PathOf(path), ec);
     if (!fs::exists(st)) fail("no such file");
     // A pipe or a device could block or never end, and the file is read more than once.
     if (!fs::is_regular_file(st)) fail("it is not a regular file");
-    const std::uintmax_t size = fs::file_size(path, ec);
+    const std::uintmax_t size = fs::file_size(PathOf(path), ec);
     if (ec) fail(ec.message());
     if (size > kLargestFile)
         fail("it is larger than " + std::to_string(kLargestFile >> 20) + " MiB");
@@ -84,10 +85,10 @@ void TimelineReader::Open() {
     const std::string& path = source_->path;
     if (pass_ == Pass::Again) {
         std::error_code ec;
-        const fs::file_status st = fs::status(path, ec);
+        const fs::file_status st = fs::status(PathOf(path), ec);
         if (!fs::exists(st)) Changed("it is gone");
         if (!fs::is_regular_file(st)) Changed("it is no longer a regular file");
-        const std::uintmax_t size = fs::file_size(path, ec);
+        const std::uintmax_t size = fs::file_size(PathOf(path), ec);
         if (ec || size != source_->size) {
             Changed("it was " + std::to_string(source_->size) + " bytes and is now " +
                     (ec ? ec.message() : std::to_string(size)));

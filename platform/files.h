@@ -4,6 +4,7 @@
 // Files the game makes and replaces whole, through the operating system's own calls; the
 // record code decides the names, the backend does the work.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +23,11 @@ bool ProcessRuns(int pid);
 // Permission bits do not tell, as root ignores them. Like every file we make, it is made
 // anew: a file or a link already under that name is left alone and the answer is false.
 bool CanCreateFile(const std::filesystem::path& probe);
+// Makes the folder `dir` anew, open to us alone; false, with `why` the system's reason, when
+// anything has that name already or the folder cannot be made.
+bool MakeOwnFolder(const std::filesystem::path& dir, std::string& why);
+// Whether `dir` is a folder (not a link to one) that belongs to us.
+bool IsOwnFolder(const std::filesystem::path& dir);
 
 // An advisory lock on a folder, held while the object lives, so that two copies of the game
 // sharing the folder save one after the other. A folder that cannot be locked is saved in
@@ -35,7 +41,7 @@ class FolderLock {
     bool Held() const { return handle_ >= 0; }
 
    private:
-    int handle_ = -1;
+    std::intptr_t handle_ = -1;  // a descriptor, or a handle where the system has those
 };
 
 // Writes `pieces` into a new file `temp` (made anew, never through a link, readable by us

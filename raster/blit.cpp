@@ -14,8 +14,9 @@ namespace {
 using Pixels8 = Pixel __attribute__((vector_size(8 * sizeof(Pixel))));
 
 // A row as wide as a whole frame reads and writes three streams where memcpy has two, so
-// it needs the widest registers the machine has to keep up with it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// it needs the widest registers the machine has to keep up with it. The choice is made as
+// the program loads, which only ELF systems can do.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
 #define ZV_WIDE_ROWS __attribute__((target_clones("avx2", "default")))
 #else
 #define ZV_WIDE_ROWS

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "base/little_endian.h"
+#include "base/utf8_path.h"
 
 namespace zv {
 namespace {
@@ -50,7 +51,7 @@ void CheckBmpHeader(const std::string& path, const std::optional<PictureFormat>&
     if (Le(h + 30, 4) == 0 && bits > 0 && bits <= 32) {
         const std::uint64_t row = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
         std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        const std::uintmax_t size = std::filesystem::file_size(PathOf(path), ec);
         if (!ec && size < Le(h + 10, 4) + row * static_cast<std::uint64_t>(height)) {
             throw AssetError("picture " + path + " is cut short: " + says + " needs more bytes");
         }

@@ -19,6 +19,7 @@
 #include "base/numeric.h"
 #include "base/parse_number.h"
 #include "base/say.h"
+#include "base/utf8_path.h"
 #include "platform/files.h"
 
 namespace zv {
@@ -75,7 +76,7 @@ std::optional<std::string> ReadSlots(const fs::path& path, i32 (&slots)[kHiSlots
     const fs::file_status st = fs::status(path, ec);
     if (!fs::exists(st)) return std::nullopt;
     if (!fs::is_regular_file(st)) return "it is not a regular file";  // a pipe could block
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"),
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(TextOf(path).c_str(), "rb"),
                                                             &std::fclose);
     if (!f) return std::string(std::strerror(errno));
     char buf[8192];
@@ -135,7 +136,7 @@ void RemoveStaleTemporaries(const fs::path& dir) {
     const std::string saving = std::string(kFileName) + ".", probing = "." + saving;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = TextOf(entry.path().filename());
         std::string_view rest;
         if (name.rfind(saving, 0) == 0 && name.size() > saving.size() + 4 &&
             name.compare(name.size() - 4, 4, ".tmp") == 0) {
@@ -174,16 +175,16 @@ const BestDistanceFile::Target& BestDistanceFile::Choose() const {
             // nowhere to save.
             target_ = Target{{}, false};
         } else if (dataDir_.empty() || (saveInProgramDir_ && CanCreateIn(programDir_))) {
-            target_ = Target{fs::path(programDir_) / kFileName, true};
+            target_ = Target{PathOf(programDir_) / kFileName, true};
         } else {
-            target_ = Target{fs::path(dataDir_) / kFileName, false};
+            target_ = Target{PathOf(dataDir_) / kFileName, false};
         }
     }
     return *target_;
 }
 
 std::string BestDistanceFile::PathInUse() const {
-    return Choose().file.string();
+    return TextOf(Choose().file);
 }
 
 void BestDistanceFile::HISCORE(GameRecord& v) {
@@ -192,12 +193,12 @@ void BestDistanceFile::HISCORE(GameRecord& v) {
     std::error_code ec;
     if (!t.inProgramDir && !fs::exists(fs::symlink_status(t.file, ec))) {
         // Only read: the save goes to the data folder, so a file here that fails costs nothing.
-        ReadSlots(fs::path(programDir_) / kFileName, v.HiSlots);
+        ReadSlots(PathOf(programDir_) / kFileName, v.HiSlots);
     } else {
         unreadable_ = ReadSlots(t.file, v.HiSlots);
     }
     if (unreadable_) {
-        Say("zorvath: cannot read the best distance in " + t.file.string() + " (" + *unreadable_ +
+        Say("zorvath: cannot read the best distance in " + TextOf(t.file) + " (" + *unreadable_ +
             "); it is left as it is and this run saves none");
     }
     const std::int64_t best = std::int64_t{v.HiSlots[kRealSlot]} - kOffset;
@@ -215,7 +216,7 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
     if (!unreadable_ && !t.file.empty()) {
         if (!t.inProgramDir) {
             std::error_code ec;
-            fs::create_directories(dataDir_, ec);
+            fs::create_directories(PathOf(dataDir_), ec);
         }
         lock.emplace(t.file.parent_path());
         i32 saved[kHiSlots] = {};
@@ -251,10 +252,10 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
     }
     std::string line;
     if (t.inProgramDir) {
-        line = "zorvath: best distance not saved to " + t.file.string() + ": " + why;
+        line = "zorvath: best distance not saved to " + TextOf(t.file) + ": " + why;
     } else {
         line = "zorvath: best distance not saved: " + programDir_ + " cannot be written, and " +
-               t.file.string() + ": " + why;
+               TextOf(t.file) + ": " + why;
     }
     // Said once while the same fault lasts, not at every death.
     if (line != lastFailure_) Say(line);
@@ -274,7 +275,7 @@ bool BestDistanceFile::WriteWhole(const fs::path& target, const GameRecord& v,
         why = "it is a symbolic link, which the game reads but does not replace";
         return false;
     }
-    const fs::path temp = target.string() + "." + TemporaryTag() + ".tmp";
+    const fs::path temp = PathOf(TextOf(target) + "." + TemporaryTag() + ".tmp");
     return ReplaceFile(target, temp, lines, writeFault, why);
 }
 

@@ -17,6 +17,7 @@ declare -A may=(
     [mixer]="platform raster base"
     [backends/sdl]="mixer platform raster base"
     [backends/web]="platform raster base"
+    [backends/win32]="platform raster base"
     [input]="platform raster base"
     [sound]="platform raster base"
     [common]="input platform raster base"
@@ -56,7 +57,7 @@ for folder in "${!may[@]}"; do
                 complain "$file:$line: only a backend may include the system's <${BASH_REMATCH[1]}.h>: $text"
             continue
         fi
-        if [[ "$text" =~ \#include\ *\"(backends/[a-z_]+)/ ]]; then
+        if [[ "$text" =~ \#include\ *\"(backends/[a-z0-9_]+)/ ]]; then
             target="${BASH_REMATCH[1]}"
             [ "$target" = "$folder" ] && continue
             [ "$folder" = shell ] || complain "$file:$line: only shell/ may include a backend: $text"

@@ -14,6 +14,7 @@
 
 #include "base/parse_number.h"
 #include "base/printable.h"
+#include "base/utf8_path.h"
 
 namespace zv {
 namespace {
@@ -40,8 +41,8 @@ namespace fs = std::filesystem;
 // A path made absolute and normal, with the symlinks of the part that exists resolved.
 fs::path Normal(const std::string& p) {
     std::error_code ec;
-    fs::path n = fs::weakly_canonical(p, ec);
-    if (ec) n = fs::absolute(p, ec).lexically_normal();
+    fs::path n = fs::weakly_canonical(PathOf(p), ec);
+    if (ec) n = fs::absolute(PathOf(p), ec).lexically_normal();
     return n;
 }
 
@@ -49,9 +50,9 @@ fs::path Normal(const std::string& p) {
 // link, a symlink), else the same path once made normal.
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ea, eb;
-    if (fs::exists(a, ea) && fs::exists(b, eb)) {
+    if (fs::exists(PathOf(a), ea) && fs::exists(PathOf(b), eb)) {
         std::error_code ec;
-        return fs::equivalent(a, b, ec);
+        return fs::equivalent(PathOf(a), PathOf(b), ec);
     }
     return Normal(a) == Normal(b);
 }
@@ -142,7 +143,7 @@ void CheckOutputs(const Options& o) {
     if (!o.shotDir.empty()) {
         for (const int frame : std::set<int>(o.shotAt.begin(), o.shotAt.end())) {
             const auto n = static_cast<std::uint64_t>(frame);
-            outputs.push_back({"--shot-at", (fs::path(o.shotDir) / ShotName(n)).string()});
+            outputs.push_back({"--shot-at", TextOf(PathOf(o.shotDir) / ShotName(n))});
         }
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {

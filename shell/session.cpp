@@ -16,11 +16,9 @@
 
 #include "backends/headless/backend.h"
 #include "backends/headless/scratch_folder.h"
-#include "backends/posix/timer_slack.h"
-#include "backends/sdl/audio.h"
-#include "backends/sdl/backend.h"
 #include "base/parse_number.h"
 #include "base/say.h"
+#include "base/utf8_path.h"
 #include "game/man.h"
 #include "harness/autoplay.h"
 #include "harness/recording.h"
@@ -30,6 +28,7 @@
 #include "platform/signals.h"
 #include "raster/picture.h"
 #include "shell/data_dir.h"
+#include "shell/desktop.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "shell/timeline_input.h"
@@ -63,7 +62,7 @@ void CheckCombinations(const Options& o) {
 // line of ours naming it, where the library's exception would name its own call.
 void MakeFolder(const std::string& dir, const char* what) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(PathOf(dir), ec);
     if (ec) {
         throw std::runtime_error(std::string("cannot make ") + what + " " + dir + ": " +
                                  ec.message());
@@ -88,15 +87,6 @@ void ConnectInput(const std::string& input, HeadlessBackend& hb, std::uint32_t c
     timeline.emplace(Timeline::Load(input));
     // The timeline presses physical keys; the bindings say which of the game's keys they are.
     ConnectTimeline(*timeline, hb, clockStart, keys);
-}
-
-// The player's own gamepad mappings; a fault in their file costs one line and no more.
-void AddPlayersPadMappings() {
-    const std::string config = ConfigDir();
-    if (config.empty()) return;
-    const std::string why =
-        AddPadMappings((std::filesystem::path(config) / "gamecontrollerdb.txt").string());
-    if (!why.empty()) Say("zorvath: " + why);
 }
 
 // Everything a run is made of below the window, in the order it must be torn down.
@@ -137,7 +127,7 @@ void ChooseBackend(const Options& o, Stack& st, ManOptions& mo) {
         st.headless = hb.get();
         st.base = std::move(hb);
     } else {
-        st.base = MakeSdlBackend(WindowOptions(st.prefs, o.scale, st.settings.clockStart));
+        st.base = MakeDesktopBackend(WindowOptions(st.prefs, o.scale, st.settings.clockStart));
         AddPlayersPadMappings();
     }
 }
@@ -156,7 +146,7 @@ void Connect(const Options& o, Stack& st) {
         st.audio = MakeSilentAudio(*st.top);
     } else {
         std::string whySilent;
-        st.audio = MakeSdlAudio(*st.top, whySilent);
+        st.audio = MakeDesktopAudio(*st.top, whySilent);
         if (!whySilent.empty()) Say("zorvath: " + whySilent);
     }
     st.audio->SetVolumes(st.prefs.musicVolume, st.prefs.effectsVolume);
@@ -241,7 +231,7 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
     man.hooks.onFrame = [&] {
         ++frames;
         if (shots.count(static_cast<int>(frames)) == 0) return;
-        const std::string path = (std::filesystem::path(o.shotDir) / ShotName(frames)).string();
+        const std::string path = TextOf(PathOf(o.shotDir) / ShotName(frames));
         if (!SavePicture(man.win.Compose(), path)) {
             throw std::runtime_error("cannot write the picture " + path);
         }
@@ -286,7 +276,7 @@ int RunGame(int argc, char** argv) {
     const auto started = SteadyClock::now();
     // A line to a closed pipe (`zorvath | head`) fails; it must not end the game.
     IgnoreBrokenPipes();
-    TightenTimerSlack();
+    PrepareProcess();
     const Options o = ParseOptions(argc, argv);
     if (o.help) {
         std::fputs(Usage(), stdout);
@@ -299,12 +289,7 @@ int RunGame(int argc, char** argv) {
     CheckCombinations(o);
     if (o.listPads) {
         // Only the joysticks: the list needs no window, nor a display.
-        const PadLayer layer;
-        AddPlayersPadMappings();
-        const auto pads = DescribeJoysticks();
-        if (pads.empty()) std::puts("no joystick found");
-        // A device names itself, in whatever bytes it likes.
-        for (const auto& line : pads) std::puts(WithoutControls(line).c_str());
+        ListPads();
         return 0;
     }
     const std::string programDir = ProgramDir();

@@ -11,10 +11,10 @@
 #include <system_error>
 #include <utility>
 
-#include "backends/sdl/backend.h"
 #include "base/parse_number.h"
 #include "base/printable.h"
 #include "base/text.h"
+#include "base/utf8_path.h"
 #include "base/whole_file.h"
 #include "platform/key_names.h"
 #include "platform/paths.h"
@@ -206,7 +206,7 @@ Settings ParseSettings(std::string_view text, const std::string& name,
 
 Settings LoadSettings(const std::string& path, bool mustExist, std::vector<std::string>& problems) {
     std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
+    const auto status = std::filesystem::status(PathOf(path), ec);
     if (status.type() == std::filesystem::file_type::not_found) {
         if (mustExist) problems.push_back("cannot read the settings " + path + ": no such file");
         return {};
@@ -221,8 +221,8 @@ Settings LoadSettings(const std::string& path, bool mustExist, std::vector<std::
     return ParseSettings(*text, path, problems);
 }
 
-SdlOptions WindowOptions(const Settings& settings, int scaleOption, std::uint32_t clockStart) {
-    SdlOptions so;
+DesktopOptions WindowOptions(const Settings& settings, int scaleOption, std::uint32_t clockStart) {
+    DesktopOptions so;
     so.scale = scaleOption != 0 ? scaleOption : settings.scale;
     so.clockStart = clockStart;
     so.fullscreen = settings.fullscreen;
@@ -234,7 +234,7 @@ SdlOptions WindowOptions(const Settings& settings, int scaleOption, std::uint32_
 
 std::string PlayersSettingsPath() {
     const std::string dir = ConfigDir();
-    return dir.empty() ? "" : (std::filesystem::path(dir) / "zorvath.ini").string();
+    return dir.empty() ? "" : TextOf(PathOf(dir) / "zorvath.ini");
 }
 
 }  // namespace zv

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/sdl/backend.h"
 #include "platform/backend.h"
+#include "platform/window_options.h"
 #include "shell/language_choice.h"
 
 namespace zv {
@@ -55,7 +55,7 @@ Settings LoadSettings(const std::string& path, bool mustExist, std::vector<std::
 
 // What the window is opened with: the settings, and over them the command line's --scale
 // (0 when it was not given).
-SdlOptions WindowOptions(const Settings& settings, int scaleOption, std::uint32_t clockStart);
+DesktopOptions WindowOptions(const Settings& settings, int scaleOption, std::uint32_t clockStart);
 
 // $XDG_CONFIG_HOME/zorvath/zorvath.ini (by default ~/.config/zorvath/zorvath.ini); "" when
 // the player has no settings folder.

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/utf8_path.h"
+
 namespace zv {
 
 std::string Vamo::PathOf(const std::string& name, const char* extension) const {
-    return (std::filesystem::path(folder_) / (name + extension)).string();
+    return TextOf(zv::PathOf(folder_) / zv::PathOf(name + extension));
 }
 
 void Vamo::PlayMusic(const std::string& name, std::int32_t loopLength) {

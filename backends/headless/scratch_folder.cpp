@@ -3,12 +3,6 @@
 
 #include "backends/headless/scratch_folder.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +10,7 @@
 #include <system_error>
 
 #include "base/parse_number.h"
+#include "base/utf8_path.h"
 #include "platform/files.h"
 
 namespace zv {
@@ -24,22 +19,19 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPrefix = "zorvath-run-";
+// A name another user took first is tried again under a new tag, this many times.
+constexpr int kTries = 16;
 
 // Removes the folders, named by their process, that runs gone without their end left: only
 // our own folders, never through a link.
 void RemoveStale(const fs::path& temp) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(temp, ec)) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = TextOf(entry.path().filename());
         if (name.rfind(kPrefix, 0) != 0) continue;
         const std::string_view rest = std::string_view(name).substr(kPrefix.size());
         const std::optional<int> pid = ParseNumber<int>(rest.substr(0, rest.find('-')));
-        if (!pid || *pid <= 0 || ProcessRuns(*pid)) continue;
-        struct stat st {};
-        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != ::geteuid()) {
-            continue;
-        }
+        if (!pid || *pid <= 0 || ProcessRuns(*pid) || !IsOwnFolder(entry.path())) continue;
         fs::remove_all(entry.path(), ec);
     }
 }
@@ -54,19 +46,22 @@ ScratchFolder::ScratchFolder() {
                                  ec.message() + " (--data-dir can name a folder)");
     }
     RemoveStale(temp);
-    std::string t =
-        (temp / (std::string(kPrefix) + std::to_string(ProcessId()) + "-XXXXXX")).string();
-    if (::mkdtemp(t.data()) == nullptr) {
-        throw std::runtime_error("cannot make a folder for the run's best distance in " +
-                                 temp.string() + ": " + std::strerror(errno) +
-                                 " (--data-dir can name one)");
+    std::string why;
+    for (int k = 0; k < kTries; ++k) {
+        const fs::path dir = temp / (std::string(kPrefix) + std::to_string(ProcessId()) + "-" +
+                                     RandomTag().substr(0, 8));
+        if (MakeOwnFolder(dir, why)) {
+            path_ = TextOf(dir);
+            return;
+        }
     }
-    path_ = t;
+    throw std::runtime_error("cannot make a folder for the run's best distance in " + TextOf(temp) +
+                             ": " + why + " (--data-dir can name one)");
 }
 
 ScratchFolder::~ScratchFolder() {
     std::error_code ec;
-    fs::remove_all(path_, ec);
+    fs::remove_all(PathOf(path_), ec);
 }
 
 }  // namespace zv

@@ -69,18 +69,18 @@ std::string RandomTag() {
 }
 
 FolderLock::FolderLock(const fs::path& dir) {
-    handle_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle_ < 0) return;
-    while (::flock(handle_, LOCK_EX) != 0) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
-        ::close(handle_);
-        handle_ = -1;
+        ::close(fd);
         return;
     }
+    handle_ = fd;
 }
 
 FolderLock::~FolderLock() {
-    if (handle_ >= 0) ::close(handle_);  // closing lets the lock go
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing lets the lock go
 }
 
 int ProcessId() {
@@ -97,6 +97,17 @@ bool CanCreateFile(const fs::path& probe) {
     ::close(fd);
     ::unlink(probe.c_str());
     return true;
+}
+
+bool MakeOwnFolder(const fs::path& dir, std::string& why) {
+    if (::mkdir(dir.c_str(), 0700) == 0) return true;
+    why = std::strerror(errno);
+    return false;
+}
+
+bool IsOwnFolder(const fs::path& dir) {
+    struct stat st {};
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 bool ReplaceFile(const fs::path& target, const fs::path& temp,

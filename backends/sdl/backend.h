@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/window_options.h"
 
 namespace zv {
 
-struct SdlOptions {
-    int scale = 0;                 // 0: the largest whole scale that fits in half the desktop
-    std::uint32_t clockStart = 0;  // what the clock reads at start-up (to run through a wrap)
-    bool fullscreen = false;       // start fullscreen on the desktop
-    bool integerScaling = true;    // false: fill the window keeping the picture's aspect
-    bool pauseOnFocusLoss = true;  // a play that loses the window's focus pauses
-    KeyBindings keys{};            // the arrows and Space unless the settings say otherwise
-};
+// The SDL window opens as any desktop window does.
+using SdlOptions = DesktopOptions;
 
 // Opens the real window (hidden until ShowWindow). Throws std::runtime_error on failure.
 std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options);

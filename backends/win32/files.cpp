@@ -1,0 +1,169 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// The record's file calls on Windows: the same steps as on Linux, in the same words, with
+// wide paths at the system's door.
+#include "platform/files.h"
+
+#include <windows.h>
+// Ours, not the system's macro for ReplaceFileW.
+#undef ReplaceFile
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <random>
+#include <string>
+
+#include "backends/win32/wide.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WriteAll(HANDLE file, const std::string& s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+        DWORD wrote = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(s.size() - done, 1u << 30));
+        if (!WriteFile(file, s.data() + done, chunk, &wrote, nullptr) || wrote == 0) return false;
+        done += wrote;
+    }
+    return true;
+}
+
+// Made anew or not at all: CREATE_NEW fails on anything already there, a link too.
+HANDLE CreateNew(const fs::path& path) {
+    return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+// One lock name per folder, whatever spelling of it a copy of the game uses.
+std::wstring LockName(const fs::path& dir) {
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(dir.empty() ? fs::path(".") : dir, ec);
+    if (ec) full = fs::absolute(dir, ec);
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (wchar_t c : full.native()) {
+        hash = (hash ^ static_cast<std::uint64_t>(std::towlower(c))) * 1099511628211ull;
+    }
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Local\\zorvath-folder-%016llx",
+                  static_cast<unsigned long long>(hash));
+    return name;
+}
+
+}  // namespace
+
+std::string RandomTag() {
+    static std::mt19937_64 draw{std::random_device{}()};
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(draw()));
+    return tag;
+}
+
+// A folder cannot be locked on Windows; a named mutex per folder serves between the copies
+// of the game instead.
+FolderLock::FolderLock(const fs::path& dir) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(dir).c_str());
+    if (mutex == nullptr) return;
+    const DWORD got = WaitForSingleObject(mutex, INFINITE);
+    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(mutex);
+}
+
+FolderLock::~FolderLock() {
+    if (handle_ < 0) return;
+    HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
+
+int ProcessId() {
+    return static_cast<int>(GetCurrentProcessId());
+}
+
+bool ProcessRuns(int pid) {
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                 static_cast<DWORD>(pid));
+    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return runs;
+}
+
+bool CanCreateFile(const fs::path& probe) {
+    HANDLE file = CreateNew(probe);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    DeleteFileW(probe.c_str());
+    return true;
+}
+
+bool MakeOwnFolder(const fs::path& dir, std::string& why) {
+    if (CreateDirectoryW(dir.c_str(), nullptr)) return true;
+    why = SystemReason(GetLastError());
+    return false;
+}
+
+// The temporary folder is the user's own on Windows (under the profile), so a folder there
+// that is no link is ours.
+bool IsOwnFolder(const fs::path& dir) {
+    const DWORD attributes = GetFileAttributesW(dir.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool ReplaceFile(const fs::path& target, const fs::path& temp,
+                 const std::vector<std::string>& pieces, const std::function<bool(int step)>& fault,
+                 std::string& why) {
+    int step = 0;
+    // A step made to fail reads as the I/O error it stands for, in the words Linux uses.
+    bool injected = false;
+    const auto step_fails = [&](const char* what) {
+        why = what;
+        injected = fault && fault(step++);
+        return injected;
+    };
+    const auto with_reason = [&](DWORD error) {
+        why += ": ";
+        why += injected ? std::strerror(EIO) : SystemReason(error);
+        return false;
+    };
+
+    HANDLE file = step_fails("create") ? INVALID_HANDLE_VALUE : CreateNew(temp);
+    if (file == INVALID_HANDLE_VALUE) return with_reason(GetLastError());
+
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < pieces.size(); ++k) {
+        ok = !step_fails("write") && WriteAll(file, pieces[k]);
+    }
+    ok = ok && !step_fails("sync") && FlushFileBuffers(file);
+    DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+    if (ok) {
+        ok = !step_fails("close");
+        if (!CloseHandle(file) && ok) {
+            ok = false;
+            error = GetLastError();
+        }
+    } else {
+        CloseHandle(file);
+    }
+    // The rename replaces the target in one step, and is on the disk when it returns.
+    ok = ok && !step_fails("rename") &&
+         MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) {
+        if (error == ERROR_SUCCESS) error = GetLastError();
+        DeleteFileW(temp.c_str());
+        return with_reason(error);
+    }
+    return true;
+}
+
+}  // namespace zv

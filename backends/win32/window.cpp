@@ -1,0 +1,408 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// The window on Windows: the picture drawn by GDI at the largest whole scale that fits, in
+// black borders; keys by scan code; and what a desktop window owes its player: resizing,
+// borderless fullscreen, screenshots and the pause.
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "backends/win32/backend.h"
+#include "backends/win32/pads.h"
+#include "backends/win32/scan_codes.h"
+#include "backends/win32/screenshot.h"
+#include "backends/win32/wide.h"
+#include "backends/win32/win_clock.h"
+#include "base/say.h"
+#include "platform/key_names.h"
+#include "platform/signals.h"
+#include "raster/composition.h"
+#include "raster/pause_picture.h"
+
+namespace zv {
+namespace {
+
+constexpr wchar_t kClass[] = L"Zorvath";
+constexpr DWORD kWindowed = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kBorderless = WS_POPUP;
+// A wait on events alone looks at the console's Ctrl+C this often.
+constexpr std::uint32_t kLongestEventWaitMs = 200;
+constexpr std::uint32_t kLongestPauseWaitMs = 1000;
+// The usages of the keys the window itself answers.
+constexpr int kSpaceUsage = 44;
+
+class Win32Backend : public Backend {
+   public:
+    explicit Win32Backend(const DesktopOptions& options)
+        : clock_(options.clockStart),
+          keys_(options.keys),
+          fullscreen_(options.fullscreen),
+          integerScaling_(options.integerScaling),
+          pauseOnFocusLoss_(options.pauseOnFocusLoss) {
+        const HINSTANCE self = GetModuleHandleW(nullptr);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = &Win32Backend::Proc;
+        wc.hInstance = self;
+        wc.hIcon = LoadIconW(self, MAKEINTRESOURCEW(1));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(self, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0));
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.lpszClassName = kClass;
+        if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+            throw std::runtime_error("cannot open the window: " + SystemReason(GetLastError()));
+        }
+        const int scale = options.scale > 0 ? options.scale : FittingScale();
+        RECT r{0, 0, kClientWidth * scale, kClientHeight * scale};
+        AdjustWindowRectEx(&r, kWindowed, FALSE, 0);
+        window_ = CreateWindowExW(0, kClass, L"", kWindowed, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  r.right - r.left, r.bottom - r.top, nullptr, nullptr, self, this);
+        if (window_ == nullptr) {
+            throw std::runtime_error("cannot open the window: " + SystemReason(GetLastError()));
+        }
+        CentreOnItsMonitor();
+        CloseOnSignals();
+    }
+
+    ~Win32Backend() override {
+        if (window_ != nullptr) DestroyWindow(window_);
+    }
+
+    std::uint32_t Ticks() override { return clock_.Ticks(); }
+    std::uint64_t ClockSeed() override {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return static_cast<std::uint64_t>(now.QuadPart);
+    }
+
+    std::int16_t AsyncKeyState(Key key) override {
+        // The keyboard as the messages so far left it; they are handled, not delivered.
+        Pump();
+        const bool held = keys_.HeldOn(key, Playing(), [this](int code) {
+            return code >= 0 && code < kScancodeCount && down_[static_cast<std::size_t>(code)];
+        });
+        return held ? static_cast<std::int16_t>(-32768) : static_cast<std::int16_t>(0);
+    }
+
+    int JoyCount() override { return pads_.Count(); }
+    bool JoyRead(int id, JoyReading& out) override { return pads_.Read(id, out); }
+
+    bool PollClose() override {
+        Pump();
+        ActOnRequests();
+        if (CloseSignalled() || ConsoleBreak()) closeRequested_ = true;
+        return closeRequested_;
+    }
+
+    void Present(Picture& frame) override {
+        // Kept for a screenshot, a repaint and the pause, which show it again.
+        std::swap(shown_, frame);
+        Draw(shown_);
+    }
+    void SetCaption(const std::string& utf8) override {
+        SetWindowTextW(window_, Wide(utf8).c_str());
+    }
+    // The window has the program's own icon, drawn from the same picture.
+    void SetIcon(const Picture&) override {}
+    void ShowWindow() override {
+        ::ShowWindow(window_, SW_SHOW);
+        if (fullscreen_) ApplyFullscreen();
+        SetForegroundWindow(window_);
+        UpdateWindow(window_);
+    }
+
+    void SetPlaying(bool on) override {
+        Backend::SetPlaying(on);
+        pauseAsked_ = false;
+    }
+    // Shows the frame dimmed under the sign and waits on the window's messages until the
+    // player resumes or closes the window; then the clock skips the time it stood still.
+    void HoldIfPaused() override {
+        if (!Playing() || !pauseAsked_ || shown_.pixels.empty()) return;
+        pauseAsked_ = false;
+        holding_ = true;
+        resume_ = false;
+        const std::uint32_t began = clock_.Ticks();
+        TellPause(true);
+        paused_ = PausedPicture(shown_, PauseSign());
+        Draw(paused_);
+        while (!resume_ && !closeRequested_ && !CloseSignalled() && !ConsoleBreak()) {
+            WinClock::WaitMessage(kLongestPauseWaitMs);
+            Pump();
+            ActOnRequests();
+        }
+        holding_ = false;
+        byFocus_ = false;
+        TellPause(false);
+        clock_.Skip(clock_.Ticks() - began);
+        Draw(shown_);
+    }
+
+   protected:
+    void SleepFor(const WakeUp& wake) override {
+        if (!wake.onEvent) {
+            // Messages are answered meanwhile, so the window stays alive; they end nothing.
+            if (wake.at) clock_.SleepUntil(*wake.at, [this] { return Pump(), false; });
+            return;
+        }
+        if (HasMessages()) return;
+        if (!wake.at) {
+            WinClock::WaitMessage(kLongestEventWaitMs);
+            return;
+        }
+        clock_.SleepUntil(*wake.at + wake.slackMs, [this] { return Pump(), true; });
+    }
+
+   private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lp);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (self != nullptr) {
+            LRESULT result = 0;
+            if (self->Handle(msg, wp, lp, result)) return result;
+        }
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+
+    // What a message asks of the window itself; the game hears of none of it.
+    bool Handle(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+        switch (msg) {
+            case WM_CLOSE:
+                closeRequested_ = true;
+                return true;
+            case WM_QUERYENDSESSION:
+                result = TRUE;
+                return true;
+            case WM_ENDSESSION:
+                if (wp) closeRequested_ = true;
+                return true;
+            case WM_PAINT: {
+                PAINTSTRUCT ps;
+                BeginPaint(window_, &ps);
+                EndPaint(window_, &ps);
+                Draw(holding_ ? paused_ : shown_);
+                return true;
+            }
+            case WM_ERASEBKGND:
+                result = 1;  // Draw paints every pixel, borders too
+                return true;
+            case WM_KILLFOCUS:
+                down_.fill(false);
+                if (Playing() && pauseOnFocusLoss_ && !holding_) pauseAsked_ = byFocus_ = true;
+                return false;
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+                return Key(msg, wp, lp);
+            case WM_SYSCOMMAND:
+                // Alt alone would open the window menu and hold the game while it is open.
+                if ((wp & 0xFFF0) == SC_KEYMENU) return true;
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    bool Key(UINT msg, WPARAM wp, LPARAM lp) {
+        const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+        const bool repeat = (lp & (1 << 30)) != 0 && down;
+        const auto scan = static_cast<unsigned>((lp >> 16) & 0xFF);
+        const bool extended = (lp & (1 << 24)) != 0;
+        std::optional<int> usage = UsageFromScanCode(scan, extended);
+        // Pause and Num Lock share a scan code; the key's own code tells them apart.
+        if (wp == VK_PAUSE) usage = 72;
+        if (wp == VK_NUMLOCK) usage = 83;
+        if (usage) down_[static_cast<std::size_t>(*usage)] = down;
+        // Alt+F4 closes through the system's own way, as a close box does.
+        if (msg == WM_SYSKEYDOWN && wp == VK_F4) return false;
+        if (!down || repeat) return true;
+        const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        const bool alt = (lp & (1 << 29)) != 0;
+        if (wp == VK_F11 || (alt && wp == VK_RETURN)) {
+            toggleFullscreen_ = true;
+        } else if (wp == VK_F12) {
+            screenshotAsked_ = true;
+        } else if (wp == 'Q' && ctrl) {
+            // Quits from any screen, paused or not, as the close box does.
+            closeRequested_ = true;
+        } else if (wp == 'M' && !ctrl && !alt) {
+            MuteKeyPressed();
+        } else if (wp == 'P' || wp == VK_PAUSE || wp == VK_ESCAPE) {
+            if (holding_) resume_ = true;
+            if (Playing() && !holding_) pauseAsked_ = true;
+        } else if (usage == kSpaceUsage && holding_ && byFocus_) {
+            // Back from elsewhere, the player's hand is on the jump key.
+            resume_ = true;
+        }
+        return true;
+    }
+
+    static bool HasMessages() { return GetQueueStatus(QS_ALLINPUT) != 0; }
+
+    void Pump() {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                closeRequested_ = true;
+                continue;
+            }
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+
+    void ActOnRequests() {
+        if (toggleFullscreen_) {
+            toggleFullscreen_ = false;
+            fullscreen_ = !fullscreen_;
+            ApplyFullscreen();
+        }
+        if (screenshotAsked_) {
+            screenshotAsked_ = false;
+            if (!shown_.pixels.empty()) {
+                bool failed = false;
+                const std::string line = SaveWin32Screenshot(shown_, failed);
+                if (failed) {
+                    Say(line);
+                } else {
+                    std::puts(WithoutControls(line).c_str());
+                    std::fflush(stdout);
+                }
+            }
+        }
+    }
+
+    // The largest whole scale that fits in half the work area of the monitor.
+    int FittingScale() const {
+        RECT work{0, 0, 0, 0};
+        const POINT origin{0, 0};
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        if (GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &mi)) {
+            work = mi.rcWork;
+        }
+        const int w = work.right - work.left, h = work.bottom - work.top;
+        int scale = 1;
+        while ((scale + 1) * kClientWidth <= w / 2 && (scale + 1) * kClientHeight <= h / 2) {
+            ++scale;
+        }
+        return scale;
+    }
+
+    void CentreOnItsMonitor() {
+        RECT r;
+        GetWindowRect(window_, &r);
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &mi)) return;
+        const RECT& w = mi.rcWork;
+        const int x = w.left + ((w.right - w.left) - (r.right - r.left)) / 2;
+        const int y = w.top + ((w.bottom - w.top) - (r.bottom - r.top)) / 2;
+        SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // Borderless over the whole monitor, or back to the window as it was.
+    void ApplyFullscreen() {
+        if (fullscreen_) {
+            placement_.length = sizeof placement_;
+            GetWindowPlacement(window_, &placement_);
+            MONITORINFO mi{};
+            mi.cbSize = sizeof mi;
+            GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &mi);
+            const RECT& m = mi.rcMonitor;
+            SetWindowLongPtrW(window_, GWL_STYLE, kBorderless | WS_VISIBLE);
+            SetWindowPos(window_, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                         SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        } else {
+            SetWindowLongPtrW(window_, GWL_STYLE, kWindowed | WS_VISIBLE);
+            if (placement_.length != 0) SetWindowPlacement(window_, &placement_);
+            SetWindowPos(
+                window_, nullptr, 0, 0, 0, 0,
+                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+        }
+        InvalidateRect(window_, nullptr, FALSE);
+    }
+
+    // The picture at the largest whole scale that fits (or filling the window, keeping its
+    // shape, without integer scaling), centred, and black around it.
+    void Draw(const Picture& picture) {
+        if (picture.pixels.empty()) return;
+        RECT c;
+        GetClientRect(window_, &c);
+        const int cw = c.right, ch = c.bottom;
+        int w = kClientWidth, h = kClientHeight;
+        if (integerScaling_) {
+            const int scale = std::max(1, std::min(cw / kClientWidth, ch / kClientHeight));
+            w = kClientWidth * scale;
+            h = kClientHeight * scale;
+        } else if (cw * kClientHeight < ch * kClientWidth) {
+            w = cw;
+            h = cw * kClientHeight / kClientWidth;
+        } else {
+            h = ch;
+            w = ch * kClientWidth / kClientHeight;
+        }
+        const int x = (cw - w) / 2, y = (ch - h) / 2;
+        HDC dc = GetDC(window_);
+        const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        const RECT borders[] = {
+            {0, 0, cw, y}, {0, y + h, cw, ch}, {0, y, x, y + h}, {x + w, y, cw, y + h}};
+        for (const RECT& b : borders) {
+            if (b.right > b.left && b.bottom > b.top) FillRect(dc, &b, black);
+        }
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = picture.width;
+        bi.bmiHeader.biHeight = -picture.height;  // top row first
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, x, y, w, h, 0, 0, picture.width, picture.height, picture.pixels.data(),
+                      &bi, DIB_RGB_COLORS, SRCCOPY);
+        ReleaseDC(window_, dc);
+    }
+
+    HWND window_ = nullptr;
+    WinClock clock_;
+    KeyBindings keys_;
+    Pads pads_;
+    std::array<bool, kScancodeCount> down_{};
+    bool closeRequested_ = false;
+    bool toggleFullscreen_ = false;
+    bool fullscreen_ = false;
+    bool integerScaling_ = true;
+    bool screenshotAsked_ = false;
+    WINDOWPLACEMENT placement_{};
+    Picture shown_;   // the last picture the game presented
+    Picture paused_;  // it dimmed under the sign, while the pause holds
+    bool pauseOnFocusLoss_ = true;
+    bool pauseAsked_ = false;
+    bool byFocus_ = false;  // the focus went; Space may resume as well as P
+    bool holding_ = false;
+    bool resume_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWin32Backend(const DesktopOptions& options) {
+    return std::make_unique<Win32Backend>(options);
+}
+
+std::vector<std::string> DescribeWin32Joysticks() {
+    Pads pads;
+    return pads.Describe();
+}
+
+}  // namespace zv

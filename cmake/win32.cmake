@@ -1,0 +1,61 @@
+# SPDX-FileCopyrightText: 2026 the Zorvath developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
+# The game for Windows on the Windows API (cross-built with cmake/mingw-w64.cmake): one
+# program linked statically, so it needs no DLL but the system's, with its pictures and
+# sounds in data/ beside it.
+if(NOT WIN32)
+    message(FATAL_ERROR "ZORVATH_WIN32 builds for Windows: -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake")
+endif()
+# Windows 10 is the oldest system the game is for.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN
+                        NOMINMAX)
+
+zorvath_layer(zorvath_backend_win32 DIR backends/win32 LINKS zorvath_platform)
+target_link_libraries(zorvath_backend_win32 PUBLIC user32 gdi32 winmm shell32 ole32 uuid)
+# Debian's libstb-dev writes the screenshots' PNG files; only its folder, not the host's
+# whole include tree.
+find_path(ZORVATH_STB_DIR stb_image_write.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+target_include_directories(zorvath_backend_win32 PRIVATE ${ZORVATH_STB_DIR})
+# The contract's free functions (key names, folders, WAV checks, file calls) come from here.
+target_link_libraries(zorvath_platform INTERFACE "$<LINK_ONLY:zorvath_backend_win32>")
+
+zorvath_layer(zorvath_shell DIR shell
+    SOURCES shell/data_dir.cpp shell/desktop_win32.cpp shell/language_choice.cpp
+            shell/options.cpp shell/session.cpp shell/settings.cpp shell/timeline_input.cpp
+            shell/trace.cpp
+    LINKS zorvath_game zorvath_harness zorvath_backend_win32 zorvath_backend_headless)
+target_compile_definitions(zorvath_shell PRIVATE
+    ZORVATH_VERSION="${PROJECT_VERSION}" ZORVATH_DATA_FROM_PROGRAM="data")
+
+add_executable(zorvath shell/main.cpp)
+target_link_libraries(zorvath PRIVATE zorvath_shell)
+# A console program, so that its lines reach a console, a pipe or Wine's terminal alike; one
+# started from Explorer lets go of the console it was given (UseParentConsole). -s leaves
+# the symbols out.
+target_link_options(zorvath PRIVATE -static -static-libgcc -static-libstdc++ -s)
+# Beside the program as in the zip: data/ holds the pictures and sounds.
+add_custom_command(TARGET zorvath POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets
+            $<TARGET_FILE_DIR:zorvath>/data)
+
+# The icon from the desktop's icons (makeart draws them from the window's icon), the manifest
+# and the version, as resources of the program.
+set(ZORVATH_ICON_PNGS)
+foreach(size 16 24 32 48 64 128 256)
+    list(APPEND ZORVATH_ICON_PNGS ${CMAKE_SOURCE_DIR}/desktop/icons/zorvath-${size}.png)
+endforeach()
+set(ZORVATH_ICO ${CMAKE_BINARY_DIR}/zorvath.ico)
+add_custom_command(OUTPUT ${ZORVATH_ICO}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-ico.sh ${ZORVATH_ICO} ${ZORVATH_ICON_PNGS}
+    DEPENDS ${ZORVATH_ICON_PNGS} ${CMAKE_SOURCE_DIR}/scripts/make-ico.sh
+    COMMENT "Packing the icon")
+set(ZORVATH_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+set(ZORVATH_VERSION_QUAD "${PROJECT_VERSION}.0")
+set(ZORVATH_MANIFEST ${CMAKE_BINARY_DIR}/zorvath.manifest)
+configure_file(desktop/windows/zorvath.manifest ${ZORVATH_MANIFEST} @ONLY)
+configure_file(desktop/windows/zorvath.rc.in ${CMAKE_BINARY_DIR}/zorvath.rc @ONLY)
+enable_language(RC)
+target_sources(zorvath PRIVATE ${CMAKE_BINARY_DIR}/zorvath.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/zorvath.rc PROPERTIES
+    OBJECT_DEPENDS "${ZORVATH_ICO};${ZORVATH_MANIFEST}")
