@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The web build in a real browser (headless Chromium), beside the desktop build:
+// The web build in a real browser (headless Chromium, or Firefox by ZORVATH_BROWSER=firefox),
+// beside the desktop build:
 //  - a scripted game on the page draws, frame for frame, the pictures the desktop build's
 //    headless run draws for the same seed and input, and keeps the same record;
 //  - played on the page's own clock with keys, Space starts a game, the music starts only
@@ -17,11 +18,11 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { checks, eventExpr, launchChromium, looker, newPage, readBmp, serve, waitFor }
-    from './page_harness.mjs';
+import { browserKind, checks, eventExpr, isFirefox, launch, looker, newPage, readBmp, serve,
+    waitFor } from './page_harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const { check, failed } = checks();
+const { check, skip, failed } = checks();
 const [webDir, native] = process.argv.slice(2).map((p) => resolve(p));
 if (!webDir || !native) {
     console.error('usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM');
@@ -167,6 +168,17 @@ async function playedGame(browser, url, title) {
         active: navigator.userActivation.hasBeenActive })`);
     check(!before.started && before.tunes === 0 && !before.active,
           'on the title before any key: no game, no tune started, no gesture yet');
+    // Firefox holds a page's audio until a gesture, so a resume asked for by a read of the
+    // page stays held where the read is none (it goes on at the first key, as the page's own).
+    if (isFirefox(browser)) {
+        const held = await look(`(window.zorvath.audio.context.resume(), new Promise((r) =>
+            setTimeout(() => r(window.zorvath.audio.context.state), 300)))`);
+        check(held === 'suspended', `a read of the page is no gesture: the audio it resumes stays held (${held})`);
+    } else {
+        skip('a read of the page is no gesture, by the audio it resumes',
+             `headless Chromium runs the page's audio without a gesture (${await look(
+                 'window.zorvath.audio.context.state')} here)`);
+    }
     const shown = await look(`Array.from(window.zorvath.context.getImageData(0, 0, 409, 253).data)`);
     check(title !== null && shown.length === title.length && shown.every((v, i) => v === title[i]),
           'the title on the canvas is the picture the scripted run shows at the title');
@@ -177,6 +189,11 @@ async function playedGame(browser, url, title) {
     await page.keyboard.up('Space');
     const start = await waitFor(look, eventExpr('start'), 5000, 'the game to start');
     check(start.at >= pressed, 'Space on the title starts a game');
+    // The output opens in its own time after the key (Firefox's, from its sound server, comes
+    // after the game's start), and a tune starts once it is decoded: the check reads after.
+    await waitFor(look, `window.zorvath.audio.context.state === 'running' &&
+        window.zorvath.audio.log.some(e => e.what === 'tune' && e.name === 'VamoM')`, 10000,
+        'the audio to run').catch(() => null);
     const audio = await look(`({ state: window.zorvath.audio.context.state,
         log: window.zorvath.audio.log.filter(e => e.what === 'resume' || e.what === 'tune') })`);
     const tunes = audio.log.filter((e) => e.what === 'tune');
@@ -210,6 +227,8 @@ async function playedGame(browser, url, title) {
     await page.keyboard.press('KeyP');
     await waitFor(look, `${paused}.length === 2`, 5000, 'the end of the pause');
     await new Promise((r) => setTimeout(r, 200));
+    await waitFor(look, "window.zorvath.audio.context.state === 'running'", 10000, 'the sound to go on')
+        .catch(() => null);
     const goesOn = await look(canvas);
     const running = await look('window.zorvath.audio.context.state');
     check((await look(paused))[1] === 0 && goesOn.some((v, i) => v !== held[i]) && running === 'running',
@@ -362,7 +381,9 @@ async function gamepadStart(browser, url) {
 
 const work = mkdtempSync(join(tmpdir(), 'zorvath-web-'));
 const { server, url } = await serve(webDir);
-const browser = await launchChromium(work);
+const kind = browserKind();
+console.log(`browser test in ${kind}`);
+const browser = await launch(work, kind);
 try {
     const title = await scriptedGame(browser, url, work);
     // The scripted run shows the designed Japanese set, as the desktop's headless run does.
@@ -377,5 +398,5 @@ try {
     server.kill();
     rmSync(work, { recursive: true, force: true });
 }
-console.log(failed() ? `browser test: ${failed()} failed` : 'browser test: all passed');
+console.log(failed() ? `browser test (${kind}): ${failed()} failed` : `browser test (${kind}): all passed`);
 process.exit(failed() ? 1 : 0);

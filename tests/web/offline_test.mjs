@@ -18,10 +18,12 @@ import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync } from 'node:
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { checks, eventExpr, launchChromium, looker, newPage, serve, waitFor } from './page_harness.mjs';
+import { checks, chromiumOnly, eventExpr, launchChromium, looker, newPage, serve, waitFor } from './page_harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const source = resolve(here, '../..');
+chromiumOnly(
+    "installability is Chromium's (CDP Page.getInstallabilityErrors), and the cache checks read it through CDP");
 const { check, failed } = checks();
 const webDir = process.argv[2] && resolve(process.argv[2]);
 if (!webDir) {

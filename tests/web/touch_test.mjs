@@ -17,8 +17,10 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { checks, eventExpr, launchChromium, looker, newPage, serve, waitFor } from './page_harness.mjs';
+import { checks, chromiumOnly, eventExpr, launchChromium, looker, newPage, serve, waitFor } from './page_harness.mjs';
 
+chromiumOnly(
+    "its fingers are CDP's touch events (Input.dispatchTouchEvent), which Firefox has not");
 const { check, failed } = checks();
 const [webDir] = process.argv.slice(2).map((p) => resolve(p));
 if (!webDir) {
