@@ -204,9 +204,14 @@ EM_JS(void, zv_show, (const std::uint8_t* rgba, int w, int h), {
         canvas.width = w;
         canvas.height = h;
         z.context = canvas.getContext('2d');
-        z.image = z.context.createImageData(w, h);
     }
-    z.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    // A view of the game's buffer, made again only when the buffer moved or the memory grew
+    // (which leaves every old view empty).
+    if (!z.image || z.image.width != w || z.image.height != h || z.imageAt !== rgba ||
+        z.image.data.buffer !== HEAPU8.buffer) {
+        z.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+        z.imageAt = rgba;
+    }
     z.context.putImageData(z.image, 0, 0);
 });
 
@@ -277,7 +282,12 @@ void InitPage() {
     done = true;
 }
 
-// The page's pictures are RGBA bytes.
+// The page's pictures are RGBA bytes: on WebAssembly's little-endian memory, one word
+// 0xAABBGGRR for each of our 0x00RRGGBB.
+constexpr std::uint32_t RgbaWord(Pixel p) {
+    return 0xFF000000U | ((p & 0xFFU) << 16) | (p & 0xFF00U) | ((p >> 16) & 0xFFU);
+}
+
 std::vector<std::uint8_t> Rgba(const Picture& p) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(p.width) * p.height * 4);
     for (std::size_t i = 0; i < p.pixels.size(); ++i) {
@@ -434,8 +444,12 @@ std::unique_ptr<Backend> MakeWebBackend() {
 
 void ShowOnCanvas(const Picture& frame) {
     InitPage();
-    const std::vector<std::uint8_t> rgba = Rgba(frame);
-    zv_show(rgba.data(), frame.width, frame.height);
+    // One buffer for every frame: the page's ImageData is a view of it, so a frame is
+    // converted once and copied only by the canvas itself.
+    static std::vector<std::uint32_t> rgba;
+    rgba.resize(frame.pixels.size());
+    std::transform(frame.pixels.begin(), frame.pixels.end(), rgba.begin(), RgbaWord);
+    zv_show(reinterpret_cast<const std::uint8_t*>(rgba.data()), frame.width, frame.height);
 }
 
 void SetPageTitle(const std::string& utf8) {
