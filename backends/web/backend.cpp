@@ -260,7 +260,7 @@ EM_JS(char*, zv_param, (const char* name), {
 // The browser's languages, most wanted first, as one line each.
 EM_JS(char*, zv_languages, (), {
     var list = navigator.languages && navigator.languages.length ? navigator.languages
-                                                                  : [navigator.language || ''];
+                                                                  : [navigator.language || ""];
     var v = list.join('\n');
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);
