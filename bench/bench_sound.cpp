@@ -2,17 +2,28 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // What the sound back end costs the game's thread: a music (re)start, which Evt3 makes
-// during play, the start-up of the audio with its soundfont, and the idle loop check.
+// during play, the start-up of the audio with its soundfont, and the idle loop check; and
+// what the audio thread pays to read one device block of a rendering from its file.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/headless/backend.h"
 #include "backends/sdl/audio.h"
+#include "backends/sdl/rendered_tunes.h"
+#include "backends/sdl/synth_settings.h"
+#include "backends/sdl/tune_render.h"
+#include "backends/sdl/tune_stream.h"
+#include "base/little_endian.h"
 #include "platform/audio.h"
 #include "sound/evt3.h"
 #include "sound/vamo.h"
+#include "temp_dir.h"
 
 namespace zv {
 namespace {
@@ -63,6 +74,44 @@ void BM_Evt3(benchmark::State& state) {
         static_cast<double>(be.clockReads - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Evt3)->Arg(0)->Arg(38621);
+
+// One 1024-frame block of a 50 s rendering read from its file by the audio thread, the file
+// in the page cache as the start's checksum leaves it; the play starts over at its end.
+void BM_StreamedBlock(benchmark::State& state) {
+    testing::TempDir dir("zv_bench_stream");
+    const std::uint32_t frames = 50 * kSynthRate, data = frames * 4;
+    std::vector<char> wav(kRenderingHeader + data, 1);
+    std::memcpy(wav.data(), "RIFF", 4);
+    WriteLe(&wav[4], data + 36, 4);
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    WriteLe(&wav[16], 16, 4);
+    WriteLe(&wav[20], 1, 2);
+    WriteLe(&wav[22], 2, 2);
+    WriteLe(&wav[24], kSynthRate, 4);
+    WriteLe(&wav[28], kSynthRate * 4, 4);
+    WriteLe(&wav[32], 4, 2);
+    WriteLe(&wav[34], 16, 2);
+    std::memcpy(&wav[36], "data", 4);
+    WriteLe(&wav[40], data, 4);
+    const std::string name = "tune-0000000000000002.wav";
+    if (!KeepRendering(dir.path.string(), name, wav)) {
+        state.SkipWithError("cannot write the rendering");
+        return;
+    }
+    const std::shared_ptr<const Rendering> r =
+        Rendering::OpenWhole((dir.path / name).string(), kSynthRate);
+    if (r == nullptr) {
+        state.SkipWithError("the rendering does not open");
+        return;
+    }
+    std::vector<std::int16_t> out(std::size_t{kSynthBlockFrames} * 2);
+    Mixer::MusicStream play = r->Play(r);
+    for (auto _ : state) {
+        if (play(out.data(), kSynthBlockFrames) < std::size_t{kSynthBlockFrames}) play = r->Play(r);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_StreamedBlock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zv

@@ -26,6 +26,7 @@ Mixer::Mixer(int rate) : rate_(rate) {}
 void Mixer::PlayMusic(std::shared_ptr<const Pcm> tune) {
     const Lock hold(lock_);
     live_ = nullptr;
+    stream_ = nullptr;
     tune_ = std::move(tune);
     tuneAt_ = 0;
 }
@@ -33,18 +34,27 @@ void Mixer::PlayMusic(std::shared_ptr<const Pcm> tune) {
 void Mixer::PlayMusic(MusicSource live) {
     const Lock hold(lock_);
     tune_.reset();
+    stream_ = nullptr;
     live_ = std::move(live);
+}
+
+void Mixer::StreamMusic(MusicStream tune) {
+    const Lock hold(lock_);
+    tune_.reset();
+    live_ = nullptr;
+    stream_ = std::move(tune);
 }
 
 void Mixer::StopMusic() {
     const Lock hold(lock_);
     tune_.reset();
     live_ = nullptr;
+    stream_ = nullptr;
 }
 
 bool Mixer::MusicSounding() const {
     const Lock hold(lock_);
-    return live_ != nullptr || tune_ != nullptr;
+    return live_ != nullptr || stream_ != nullptr || tune_ != nullptr;
 }
 
 void Mixer::PlayEffect(std::shared_ptr<const Pcm> sound) {
@@ -92,10 +102,18 @@ void Mixer::Mix(std::int16_t* out, std::size_t frames) {
         std::memset(out, 0, n * sizeof *out);
         return;
     }
-    const bool live = live_ != nullptr;
+    const bool live = live_ != nullptr || stream_ != nullptr;
+    bool ended = false;
     if (live) {
         if (liveBlock_.size() < n) liveBlock_.resize(n);
-        live_(liveBlock_.data(), frames);
+        if (live_ != nullptr) {
+            live_(liveBlock_.data(), frames);
+        } else {
+            const std::size_t got = std::min(stream_(liveBlock_.data(), frames), frames);
+            std::fill(liveBlock_.begin() + static_cast<std::ptrdiff_t>(got * 2),
+                      liveBlock_.begin() + static_cast<std::ptrdiff_t>(n), std::int16_t{0});
+            ended = got < frames;
+        }
     }
     // Muted, a sound still runs its course at no loudness, so it lasts as long.
     const int music = muted_ ? 0 : music_, effects = muted_ ? 0 : effects_;
@@ -108,6 +126,7 @@ void Mixer::Mix(std::int16_t* out, std::size_t frames) {
             static_cast<std::int16_t>(std::clamp((m * music + e * effects) / 100, kLow, kHigh));
     }
     if (tune_ && tuneAt_ >= tune_->samples.size()) tune_.reset();
+    if (ended) stream_ = nullptr;
     if (effect_ && effectAt_ >= effect_->samples.size()) effect_.reset();
 }
 

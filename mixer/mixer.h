@@ -25,8 +25,12 @@ class Mixer {
     // Renders music on demand (the live synth); called on the audio thread, fills `frames`
     // stereo frames.
     using MusicSource = std::function<void(std::int16_t* out, std::size_t frames)>;
+    // Reads a tune's next frames from where it stands (a rendering streamed from its file);
+    // called on the audio thread. Gives the frames it wrote, fewer than asked at the tune's end.
+    using MusicStream = std::function<std::size_t(std::int16_t* out, std::size_t frames)>;
     void PlayMusic(std::shared_ptr<const Pcm> tune);  // once, from its first frame
     void PlayMusic(MusicSource live);                 // until StopMusic or another play
+    void StreamMusic(MusicStream tune);               // until it ends, StopMusic or a play
     void StopMusic();
     bool MusicSounding() const;
     void PlayEffect(std::shared_ptr<const Pcm> sound);  // stops any effect still sounding
@@ -46,7 +50,8 @@ class Mixer {
     std::shared_ptr<const Pcm> tune_;
     std::size_t tuneAt_ = 0;  // in samples
     MusicSource live_;
-    std::vector<std::int16_t> liveBlock_;  // what the live source wrote
+    MusicStream stream_;
+    std::vector<std::int16_t> liveBlock_;  // what the live source or the stream wrote
     std::shared_ptr<const Pcm> effect_;
     std::size_t effectAt_ = 0;
     int music_ = 100;

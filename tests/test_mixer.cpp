@@ -86,17 +86,30 @@ TEST(Mixer, AMutedSoundKeepsItsTime) {
     EXPECT_FALSE(m.EffectSounding());
 }
 
+// A stream of the samples 1, 2, 3 ... `frames` frames long, counting the samples it gave.
+Mixer::MusicStream Counting(int& given, std::size_t frames) {
+    return [&given, frames](std::int16_t* out, std::size_t asked) {
+        const std::size_t left = frames - static_cast<std::size_t>(given) / 2;
+        const std::size_t n = std::min(asked, left);
+        for (std::size_t i = 0; i < n * 2; ++i) out[i] = static_cast<std::int16_t>(++given);
+        return n;
+    };
+}
+
 TEST(Mixer, APauseHoldsMusicEffectAndLiveSourceWhereTheyAre) {
-    for (const bool live : {false, true}) {
-        SCOPED_TRACE(live ? "live" : "tune");
+    for (const char* kind : {"tune", "live", "stream"}) {
+        SCOPED_TRACE(kind);
+        const std::string k = kind;
         Mixer m(kRate);
         int asked = 0;
-        if (live) {
+        if (k == "live") {
             m.PlayMusic([&asked](std::int16_t* out, std::size_t frames) {
                 for (std::size_t i = 0; i < frames * 2; ++i) {
                     out[i] = static_cast<std::int16_t>(++asked);
                 }
             });
+        } else if (k == "stream") {
+            m.StreamMusic(Counting(asked, 3));
         } else {
             m.PlayMusic(Sound({1, 2, 3, 4, 5, 6}));
         }
@@ -107,8 +120,8 @@ TEST(Mixer, APauseHoldsMusicEffectAndLiveSourceWhereTheyAre) {
         EXPECT_TRUE(m.EffectSounding());
         m.SetPaused(false);
         EXPECT_EQ(Mixed(m, 2), (Samples{203, 204, 305, 306}));
-        if (live) {
-            EXPECT_EQ(asked, 6) << "the live source was asked for more while paused";
+        if (k != "tune") {
+            EXPECT_EQ(asked, 6) << "the source was asked for more while paused";
         }
     }
 }
@@ -160,6 +173,48 @@ TEST(Mixer, ALiveSourceFillsWhatIsAskedUntilStopped) {
     m.PlayMusic(Sound({9, 9}));
     EXPECT_EQ(Mixed(m, 1), (Samples{4, 4}));
     EXPECT_EQ(asked.size(), 2u);
+}
+
+// A streamed tune plays until it gives fewer frames than asked, then is never asked again;
+// stopped, or replaced by another play, it is not asked again either.
+TEST(Mixer, AStreamedTuneEndsWhereItGivesOut) {
+    Mixer m(kRate);
+    int given = 0;
+    m.StreamMusic(Counting(given, 3));
+    EXPECT_EQ(Mixed(m, 2), (Samples{1, 2, 3, 4}));
+    EXPECT_TRUE(m.MusicSounding());
+    EXPECT_EQ(Mixed(m, 2), (Samples{5, 6, 0, 0}));
+    EXPECT_FALSE(m.MusicSounding());
+    EXPECT_EQ(Mixed(m, 1), Samples(2, 0));
+    EXPECT_EQ(given, 6) << "an ended stream was asked again";
+    const struct {
+        const char* what;
+        std::function<void(Mixer&)> then;
+        Samples heard;
+    } cases[] = {
+        {"stopped", [](Mixer& mm) { mm.StopMusic(); }, {0, 0}},
+        {"a tune played",
+         [](Mixer& mm) {
+             mm.PlayMusic(Sound({9, 9}));
+         },
+         {9, 9}},
+        {"a live source played",
+         [](Mixer& mm) {
+             mm.PlayMusic([](std::int16_t* out, std::size_t frames) {
+                 std::fill(out, out + frames * 2, std::int16_t{7});
+             });
+         },
+         {7, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        given = 0;
+        m.StreamMusic(Counting(given, 100));
+        EXPECT_EQ(Mixed(m, 1), (Samples{1, 2}));
+        c.then(m);
+        EXPECT_EQ(Mixed(m, 1), c.heard);
+        EXPECT_EQ(given, 2) << "a replaced stream was asked again";
+    }
 }
 
 // A WAV file of `frames` frames: a left ramp and a right one falling, in `bits` bits.

@@ -136,7 +136,7 @@ TEST_F(RenderedTunesTest, RenderingSoundsAsTheLiveSynth) {
 }
 
 // The cache folder's file is what plays, as long as it is whole and matches its checksum; a
-// damaged one leaves the tune to the live synth.
+// damaged one is rendered again, and that rendering is what plays.
 TEST_F(RenderedTunesTest, CachedRenderingPlaysUnlessDamaged) {
     const std::vector<char> wav = RenderTune(kSoundfont, midi, kRate);
     ASSERT_FALSE(wav.empty());
@@ -357,15 +357,15 @@ TEST_F(CachedRenderings, DamagedSamplesAreRenderedAgainAndAWholeRenderingIsUsedA
         if (!c.checksum) fs::remove(ChecksumPath(NotePath().string()));
         const bool usable = c.damaged == 0 && c.checksum;
         RenderedTunes later(kSoundfont, kRate, folder);
-        const std::shared_ptr<const Pcm> music = later.Find(note);
+        const std::shared_ptr<const Rendering> music = later.Find(note);
         later.WaitUntilIdle();
         if (usable) {
             ASSERT_NE(music, nullptr) << "a whole rendering was not used";
             // The file's samples, as they are, after its header.
-            ASSERT_EQ(music->samples.size() * 2, whole.size() - kHeader);
-            EXPECT_EQ(
-                std::memcmp(music->samples.data(), whole.data() + kHeader, whole.size() - kHeader),
-                0);
+            const std::vector<std::int16_t> played = testing::PlayedThrough(music);
+            ASSERT_EQ(played.size() * 2, whole.size() - kHeader);
+            EXPECT_EQ(std::memcmp(played.data(), whole.data() + kHeader, whole.size() - kHeader),
+                      0);
         } else {
             EXPECT_EQ(music, nullptr) << "the damaged rendering was played";
             EXPECT_NE(later.Find(note), nullptr) << "the new rendering does not play";

@@ -5,10 +5,13 @@
 // a file's bytes, and a MIDI file small enough to render in a moment.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "backends/sdl/tune_stream.h"
 #include "temp_dir.h"
 
 namespace zv::testing {
@@ -33,6 +36,20 @@ inline std::vector<char> OneNote() {
         "\x83\x60\x90\x3C\0"s  // ... for a beat
         "\0\xFF\x2F\0"s;       // the end
     return {bytes.begin(), bytes.end()};
+}
+
+// What one play of `r` gives, from its first frame to its end, asked for `block` frames at a
+// time (at most a minute of them).
+inline std::vector<std::int16_t> PlayedThrough(const std::shared_ptr<const Rendering>& r,
+                                               std::size_t block = 1024) {
+    Mixer::MusicStream play = r->Play(r);
+    std::vector<std::int16_t> all, out(block * 2);
+    for (std::size_t asked = 0; asked < std::size_t{60} * kRate; asked += block) {
+        const std::size_t got = play(out.data(), block);
+        all.insert(all.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got * 2));
+        if (got < block) break;
+    }
+    return all;
 }
 
 }  // namespace zv::testing

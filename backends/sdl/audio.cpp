@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Sound through SDL's own audio device and the game's mixer: WAV effects read by the game,
-// and MIDI music either rendered ahead (a whole sound the mixer plays once) or played by the
-// live synth as the mixer asks for it.
+// and MIDI music streamed from its rendering in the cache folder (whole, or followed as the
+// renderer writes it on a first run), or played by the live synth as the mixer asks for it
+// where no rendering can be written.
 #include "backends/sdl/audio.h"
 
 #include <SDL.h>
@@ -88,12 +89,14 @@ class SdlAudio : public Audio {
         playing_ = nullptr;
         std::vector<char> bytes = ReadMidi(path);
         if (bytes.empty() || midi_->Failed()) return false;
-        if (rendered_) playing_ = rendered_->Find(bytes);
+        if (rendered_) playing_ = rendered_->Follow(bytes);
+        // The live synth would only find the soundfont broken again.
+        if (playing_ == nullptr && rendered_ && rendered_->SoundfontRefused()) return false;
         return playing_ != nullptr || midi_->Open(std::move(bytes));
     }
     bool PlayMusic() override {
         if (playing_ != nullptr) {
-            mixer_.PlayMusic(playing_);
+            mixer_.StreamMusic(playing_->Play(playing_));
             return true;
         }
         if (!midi_->Play()) {
@@ -112,7 +115,8 @@ class SdlAudio : public Audio {
         mixer_.SetMuted(muted_);
     }
 
-    // The mixer asks the live synth for nothing while paused, so the tune stands still.
+    // The mixer asks the live synth and the stream for nothing while paused, so the tune
+    // stands still.
     void PauseSound(bool paused) override { mixer_.SetPaused(paused); }
 
     void PlayEffect(const std::string& path, bool wait) override {
@@ -171,7 +175,7 @@ class SdlAudio : public Audio {
     SDL_AudioSpec spec_{};
     std::unique_ptr<Midi> midi_;
     std::unique_ptr<RenderedTunes> rendered_;
-    std::shared_ptr<const Pcm> playing_;  // the opened tune, when it is rendered
+    std::shared_ptr<const Rendering> playing_;  // the opened tune, when it is rendered
     std::map<std::string, Effect> effects_;
     bool muted_ = false;
 };

@@ -3,42 +3,34 @@
 
 #include "backends/sdl/rendered_tunes.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <mutex>
-#include <optional>
-#include <string_view>
 #include <thread>
 
 #include "backends/sdl/tune_render.h"
-#include "base/parse_number.h"
-#include "base/whole_file.h"
-#include "platform/files.h"
+#include "base/say.h"
 
 namespace zv {
 
 struct RenderedTunes::Shared {
     struct Tune {
-        bool asked = false;              // looked for, and rendered or being rendered
-        bool ready = false;              // `file` written or `wav` filled
-        bool inFile = false;             // the rendering is the file `path`
-        std::shared_ptr<const Pcm> pcm;  // when it could not be written
+        bool asked = false;                    // looked for, and rendered or being rendered
+        std::shared_ptr<Rendering> rendering;  // whole, under way, or in memory
+        std::shared_ptr<const Pcm> pcm;        // when it could not be written
     };
     struct Job {
         std::string name;
         std::vector<char> midi;
+        std::unique_ptr<FileSink> sink;      // its part file; none where none can be made
+        std::shared_ptr<Rendering> written;  // the part file as plays follow it
+        bool check = false;  // `written` is the file in the folder, to be checked first
     };
 
     Shared(std::string f, int r, std::string d)
@@ -53,8 +45,13 @@ struct RenderedTunes::Shared {
     std::map<std::string, Tune> tunes;  // by rendering name
     std::deque<Job> jobs;
     bool busy = false;
-    std::string current;  // the rendering whose part file is open, if any
+    std::string current;  // the rendering being made, if any
     std::atomic<bool> stop{false};
+    // The rendering under way stops at its next block: for a close, or for a tune that is
+    // wanted now (`giveWay`), after which it begins again.
+    std::atomic<bool> interrupt{false};
+    bool giveWay = false;
+    bool noFont = false;            // the soundfont would not load
     std::atomic<bool> done{false};  // the thread is past its last touch of all this
 };
 
@@ -65,94 +62,8 @@ using Clock = std::chrono::steady_clock;
 using Shared = RenderedTunes::Shared;
 using Hold = std::unique_lock<std::timed_mutex>;
 
-constexpr std::string_view kPart = ".part";
 // How long a close waits for the rendering thread to reach its next block.
 constexpr auto kLetGo = std::chrono::milliseconds(50);
-
-// A file is written beside its final name and renamed over it, so that a run stopped half
-// way, or two runs at once, never leave a half file under the final name.
-std::string PartPath(const std::string& path) {
-    return path + std::string(kPart) + std::to_string(ProcessId());
-}
-
-void Remove(const std::string& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
-}
-
-bool WriteWhole(const std::string& path, const std::string& bytes) {
-    const std::string part = PartPath(path);
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            Remove(part);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) Remove(part);
-    return !ec;
-}
-
-// A checksum over 64-bit words, so that a tune's 8 MB cost a couple of milliseconds at
-// start; each step is a bijection of the state, so any one damaged word changes it. The
-// words are in the machine's own order: a cache folder moved to another kind of machine
-// only renders again.
-class Checksum {
-   public:
-    // `n` is a multiple of 8 but at the end.
-    void Add(const char* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; i += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p + i, std::min<std::size_t>(8, n - i));
-            h_ = (((h_ << 23) | (h_ >> 41)) ^ w) * 0x9e3779b97f4a7c15ull;
-        }
-        size_ += n;
-    }
-    std::string Text() const {
-        char text[24];
-        std::snprintf(text, sizeof text, "%016llx\n",
-                      static_cast<unsigned long long>((h_ ^ size_) * 0x9e3779b97f4a7c15ull));
-        return text;
-    }
-
-   private:
-    std::uint64_t h_ = 0xcbf29ce484222325ull;
-    std::uint64_t size_ = 0;
-};
-
-std::string ChecksumOf(const std::vector<char>& bytes) {
-    Checksum sum;
-    sum.Add(bytes.data(), bytes.size());
-    return sum.Text();
-}
-
-// The checksum of the file at `path`; "" when it cannot be read. `inPieces` gives the
-// processor away after each piece read, as the rendering's blocks do.
-std::string ChecksumOfFile(const std::string& path, bool inPieces = false) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    Checksum sum;
-    std::vector<char> block(std::size_t{1} << 16);
-    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
-        sum.Add(block.data(), static_cast<std::size_t>(in.gcount()));
-        if (inPieces) std::this_thread::yield();
-    }
-    return in.bad() ? "" : sum.Text();
-}
-
-// A rendering's samples in the machine's own order.
-void FromLittleEndian(std::vector<std::int16_t>& samples) {
-    if constexpr (std::endian::native == std::endian::big) {
-        for (std::int16_t& v : samples) {
-            const auto u = static_cast<std::uint16_t>(v);
-            v = static_cast<std::int16_t>((u >> 8) | (u << 8));
-        }
-    }
-}
 
 // A rendering made in memory, as the mixer's sound.
 std::shared_ptr<const Pcm> PcmOf(const std::vector<char>& wav) {
@@ -160,112 +71,86 @@ std::shared_ptr<const Pcm> PcmOf(const std::vector<char>& wav) {
     auto pcm = std::make_shared<Pcm>();
     pcm->samples.resize((wav.size() - kRenderingHeader) / 2);
     std::memcpy(pcm->samples.data(), wav.data() + kRenderingHeader, pcm->samples.size() * 2);
-    FromLittleEndian(pcm->samples);
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::int16_t& v : pcm->samples) {
+            const auto u = static_cast<std::uint16_t>(v);
+            v = static_cast<std::int16_t>((u >> 8) | (u << 8));
+        }
+    }
     return pcm;
 }
-
-// The rendering at `path` as the mixer's sound, when it is whole: a header this game writes
-// for `rate`, and samples that match the checksum beside them. The file is read once, into
-// the samples' own memory with its header in front, which then goes.
-std::shared_ptr<const Pcm> ReadRendering(const std::string& path, int rate) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return nullptr;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size < kRenderingHeader || size > 0xffffffffull) return nullptr;
-    // Damaged samples under a whole header would play as noise at every start.
-    const std::optional<std::string> kept = ReadWholeFile(ChecksumPath(path), nullptr, 4096);
-    if (!kept) return nullptr;
-    auto pcm = std::make_shared<Pcm>();
-    pcm->samples.resize(static_cast<std::size_t>(size + 1) / 2);
-    char* bytes = reinterpret_cast<char*>(pcm->samples.data());
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(bytes, static_cast<std::streamsize>(size))) return nullptr;
-    if (!LooksLikeRendering(bytes, static_cast<std::size_t>(size), size, rate)) return nullptr;
-    Checksum sum;
-    sum.Add(bytes, static_cast<std::size_t>(size));
-    if (sum.Text() != *kept) return nullptr;
-    pcm->samples.erase(pcm->samples.begin(),
-                       pcm->samples.begin() + static_cast<std::ptrdiff_t>(kRenderingHeader / 2));
-    pcm->samples.resize(static_cast<std::size_t>(size - kRenderingHeader) / 2);
-    FromLittleEndian(pcm->samples);
-    return pcm;
-}
-
-// Puts the whole rendering `part` under its name `path` with its checksum `sum` beside it.
-// The checksum goes first, so that a rendering under its name always has one.
-bool Commit(const std::string& path, const std::string& part, const std::string& sum) {
-    if (!WriteWhole(ChecksumPath(path), sum)) return false;
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) Remove(ChecksumPath(path));
-    return !ec;
-}
-
-// A rendering written to its part file block by block as it is made.
-class FileSink : public TuneSink {
-   public:
-    explicit FileSink(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {}
-    bool Opened() const { return out_.is_open(); }
-    bool Append(const char* bytes, std::size_t n) override {
-        return static_cast<bool>(out_.write(bytes, static_cast<std::streamsize>(n)));
-    }
-    bool RewriteHeader(const char* header, std::size_t n) override {
-        return out_.seekp(0) && out_.write(header, static_cast<std::streamsize>(n));
-    }
-    // False when a write failed or the file would not close whole.
-    bool Close() {
-        out_.close();
-        return static_cast<bool>(out_);
-    }
-
-   private:
-    std::ofstream out_;
-};
 
 enum class Outcome { kKept, kNone, kUnwritable };
 
-// Renders the job into the cache folder. Making the part file and putting it under its
-// name both hold the lock and look at `stop` first, so that once a close holds the lock with
-// `stop` set, the part file it removes is the last one and nothing gets a final name.
-Outcome RenderIntoFolder(Shared& s, const Shared::Job& job) {
+// The job's part file, made while the tune is asked for, so that a play can follow it from
+// the start and a folder that cannot be written leaves the tune to the live synth at once.
+void MakePart(Shared& s, const std::string& path, Shared::Job& job) {
+    if (s.stop) return;
     std::error_code ec;
     fs::create_directories(s.folder, ec);
+    const std::string part = PartPath(path);
+    std::shared_ptr<Rendering> written = job.written;
+    auto sink = std::make_unique<FileSink>(part, nullptr);
+    if (!sink->Opened() || (written != nullptr ? !written->FollowInstead(part)
+                                               : (written = Rendering::Follow(part)) == nullptr)) {
+        RemoveFile(part);
+        if (job.written != nullptr) job.written->Ended(false);
+        job.written = nullptr;
+        return;
+    }
+    sink->Tell(written.get());
+    job.sink = std::move(sink);
+    job.written = std::move(written);
+}
+
+// A rendering that gave way, in the queue again with a part file of its own, made fresh.
+void Again(Shared& s, Shared::Job&& job) {
+    Shared::Job again{std::move(job.name), std::move(job.midi), nullptr, nullptr};
+    MakePart(s, s.folder + "/" + again.name, again);
+    if (again.written == nullptr) return;  // the live synth plays it
+    s.tunes[again.name].rendering = again.written;
+    s.jobs.push_back(std::move(again));
+}
+
+// Renders the job into its part file, made when the tune was asked for, and puts it under its
+// name. Making the part file and naming it both hold the lock and look at `stop` first, so
+// that once a close holds the lock with `stop` set, the part files it removes are the last
+// ones and nothing gets a final name.
+Outcome RenderIntoFolder(Shared& s, Shared::Job& job) {
+    if (job.sink == nullptr) return Outcome::kUnwritable;
     const std::string path = s.folder + "/" + job.name;
     const std::string part = PartPath(path);
-    std::optional<FileSink> sink;
-    {
+    bool noFont = false;
+    const bool rendered = RenderTune(s.font, job.midi, s.rate, *job.sink, &s.interrupt, &noFont);
+    if (noFont) {
+        // No tune can be had then, nor by the live synth: said once, for the first.
+        Say("zorvath: no music: cannot load the soundfont " + s.font);
         const Hold hold(s.lock);
-        if (s.stop) return Outcome::kNone;
-        sink.emplace(part);
-        if (!sink->Opened()) return Outcome::kUnwritable;
-        s.current = job.name;
+        s.noFont = true;
     }
-    const bool rendered = RenderTune(s.font, job.midi, s.rate, *sink, &s.stop);
-    const bool written = sink->Close();
+    const bool written = job.sink->Close();
     const std::string sum = rendered && written ? ChecksumOfFile(part, true) : "";
     const Hold hold(s.lock);
     s.current.clear();
-    const bool stopped = s.stop;
+    const bool stopped = s.interrupt;
     if (!stopped && !sum.empty() && Commit(path, part, sum)) return Outcome::kKept;
-    Remove(part);
+    RemoveFile(part);
     // The renderer's own faults would only come again in memory.
     return !stopped && (rendered || !written) ? Outcome::kUnwritable : Outcome::kNone;
 }
 
-// The rendering goes after the game and the live synth, at a low priority of the ordinary
-// kind that never takes the processor from another thread when it wakes. Not at idle
-// priority, nor at the lowest nice value: a process ends only once each of its threads has
-// run again, and on a busy machine a thread of such low priority that has just had the
-// processor waits up to seconds for its turn, so the game would take that long to close.
-// At nice 10 the wait is tens of milliseconds; it takes a tenth of a busy processor.
-void LowPriority() {
-    sched_param p{};
-    (void)pthread_setschedparam(pthread_self(), SCHED_BATCH, &p);
-    ::setpriority(PRIO_PROCESS, 0, 10);  // this thread's alone, on Linux
+// With the lock held and `stop` set: the part files of the tunes still waiting go.
+void DropWaiting(Shared& s) {
+    for (Shared::Job& job : s.jobs) {
+        if (job.sink == nullptr) continue;
+        job.sink.reset();
+        RemoveFile(PartPath(s.folder + "/" + job.name));
+        job.written->Ended(false);
+    }
+    s.jobs.clear();
 }
 
 void Work(Shared& s) {
-    LowPriority();
     Hold hold(s.lock);
     for (;;) {
         s.changed.wait(hold, [&s] { return !s.jobs.empty() || s.stop; });
@@ -273,20 +158,45 @@ void Work(Shared& s) {
         Shared::Job job = std::move(s.jobs.front());
         s.jobs.pop_front();
         s.busy = true;
+        if (job.check) {
+            // Off the game's thread, which shows the title meanwhile; a play waits for it at
+            // the tune's first frame. A file that does not match is rendered again for it.
+            hold.unlock();
+            const bool whole = job.written->Check();
+            hold.lock();
+            s.busy = false;
+            if (!whole && !s.stop) {
+                const std::string path = s.folder + "/" + job.name;
+                RemoveFile(path);
+                RemoveFile(ChecksumPath(path));
+                MakePart(s, path, job);
+                if (job.written != nullptr) {
+                    job.check = false;
+                    s.jobs.push_front(std::move(job));
+                }
+            }
+            s.changed.notify_all();
+            continue;
+        }
+        if (job.sink != nullptr) s.current = job.name;
         hold.unlock();
-        // The folder when it can be written; memory is the only place otherwise.
-        const Outcome outcome = s.folder.empty() ? Outcome::kUnwritable : RenderIntoFolder(s, job);
+        // The folder when it can be written; memory is the only place otherwise, and there
+        // the live synth plays the tune meanwhile.
+        const Outcome outcome = RenderIntoFolder(s, job);
+        if (job.written != nullptr) job.written->Ended(outcome == Outcome::kKept);
         std::shared_ptr<const Pcm> pcm;
         if (outcome == Outcome::kUnwritable) {
+            LowPriority();
             pcm = PcmOf(RenderTune(s.font, job.midi, s.rate, &s.stop));
         }
         hold.lock();
         s.busy = false;
-        Shared::Tune& t = s.tunes[job.name];
-        if (outcome == Outcome::kKept || pcm != nullptr) {
-            t.ready = true;
-            t.inFile = outcome == Outcome::kKept;
-            t.pcm = std::move(pcm);
+        if (pcm != nullptr) s.tunes[job.name].pcm = std::move(pcm);
+        if (s.giveWay && !s.stop) {
+            // Begun again from its first block after the tune that is wanted now.
+            s.giveWay = false;
+            s.interrupt = false;
+            if (outcome != Outcome::kKept) Again(s, std::move(job));
         }
         s.changed.notify_all();
     }
@@ -295,40 +205,7 @@ void Work(Shared& s) {
     s.done = true;
 }
 
-// A run killed while it wrote a rendering leaves its part file, up to 9 MB; another run
-// that is still writing keeps its own.
-void RemoveStalePieces(const std::string& folder) {
-    if (folder.empty()) return;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        const size_t at = name.rfind(kPart);
-        if (name.rfind("tune-", 0) != 0 || at == std::string::npos) continue;
-        const std::optional<int> pid =
-            ParseNumber<int>(std::string_view(name).substr(at + kPart.size()));
-        if (!pid || *pid <= 0 || ProcessRuns(*pid)) continue;
-        fs::remove(entry.path(), ec);
-    }
-}
-
 }  // namespace
-
-std::string ChecksumPath(const std::string& path) {
-    return path + ".sum";
-}
-
-bool KeepRendering(const std::string& folder, const std::string& name,
-                   const std::vector<char>& wav) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    const std::string path = folder + "/" + name;
-    const std::string part = PartPath(path);
-    FileSink sink(part);
-    const bool written = sink.Append(wav.data(), wav.size()) && sink.Close();
-    if (written && Commit(path, part, ChecksumOf(wav))) return true;
-    Remove(part);
-    return false;
-}
 
 RenderedTunes::RenderedTunes(std::string font, int rate, std::string folder)
     : shared_(std::make_shared<Shared>(std::move(font), rate, std::move(folder))) {
@@ -338,11 +215,15 @@ RenderedTunes::RenderedTunes(std::string font, int rate, std::string folder)
 RenderedTunes::~RenderedTunes() {
     Shared& s = *shared_;
     s.stop = true;
+    s.interrupt = true;
     const auto until = Clock::now() + kLetGo;
     // Taken once after `stop` is set, so that the thread is not left between looking at it
     // and waiting; but never waited on past the deadline, as the thread may hold it while
     // the processor is busy elsewhere.
-    { const Hold once(s.lock, until); }
+    {
+        const Hold once(s.lock, until);
+        if (once.owns_lock()) DropWaiting(s);
+    }
     s.changed.notify_all();
     while (worker_.joinable() && !s.done && Clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -350,43 +231,82 @@ RenderedTunes::~RenderedTunes() {
     if (worker_.joinable() && !s.done) {
         // Once we hold the lock with `stop` set, the thread makes no part file and names none.
         const Hold hold(s.lock, Clock::now() + kLetGo / 5);
-        if (hold.owns_lock() && !s.current.empty()) Remove(PartPath(s.folder + "/" + s.current));
+        if (hold.owns_lock()) {
+            DropWaiting(s);
+            if (!s.current.empty()) RemoveFile(PartPath(s.folder + "/" + s.current));
+        }
         // It holds its own share of what it uses, and ends with the process at the latest.
         worker_.detach();
-    } else if (worker_.joinable()) {
-        worker_.join();
+    } else {
+        if (worker_.joinable()) worker_.join();
+        const Hold hold(s.lock);
+        DropWaiting(s);
     }
 }
 
-std::shared_ptr<const Pcm> RenderedTunes::Find(const std::vector<char>& midi) {
+std::shared_ptr<const Rendering> RenderedTunes::Find(const std::vector<char>& midi) {
+    return Look(midi, false);
+}
+
+std::shared_ptr<const Rendering> RenderedTunes::Follow(const std::vector<char>& midi) {
+    return Look(midi, true);
+}
+
+std::shared_ptr<const Rendering> RenderedTunes::Look(const std::vector<char>& midi, bool underWay) {
     Shared& s = *shared_;
     const std::string name = RenderingName(s.font, midi, s.rate);
     if (name.empty()) return nullptr;
-    std::shared_ptr<const Pcm>& music = music_[name];
-    if (music != nullptr) return music;
     const std::string path = s.folder.empty() ? "" : s.folder + "/" + name;
     const Hold hold(s.lock);
+    if (s.noFont) return nullptr;
     Shared::Tune& t = s.tunes[name];
     if (!t.asked) {
         t.asked = true;
-        if (!path.empty() && (music = ReadRendering(path, s.rate)) != nullptr) {
-            t.ready = t.inFile = true;
-            return music;
+        // A play checks the file in the background; a look for a whole one at once.
+        if (!path.empty() && underWay &&
+            (t.rendering = Rendering::OpenUnchecked(path, s.rate)) != nullptr) {
+            s.jobs.push_front({name, midi, nullptr, t.rendering, true});
+            if (!s.current.empty()) {
+                s.giveWay = true;
+                s.interrupt = true;
+            }
+            if (!worker_.joinable()) worker_ = std::thread([shared = shared_] { Work(*shared); });
+            s.changed.notify_all();
+            return t.rendering;
+        }
+        if (!path.empty() && (t.rendering = Rendering::OpenWhole(path, s.rate)) != nullptr) {
+            return t.rendering;
         }
         // Gone at once, so that no later run plays it even if this one ends first.
+        Shared::Job job{name, midi, nullptr, nullptr};
         if (!path.empty()) {
-            Remove(path);
-            Remove(ChecksumPath(path));
+            RemoveFile(path);
+            RemoveFile(ChecksumPath(path));
+            MakePart(s, path, job);
         }
-        s.jobs.push_back({name, midi});
+        t.rendering = job.written;
+        // A tune to be heard now goes before the one being rendered.
+        if (underWay && t.rendering != nullptr && !s.current.empty()) {
+            s.giveWay = true;
+            s.interrupt = true;
+            s.jobs.push_front(std::move(job));
+        } else {
+            s.jobs.push_back(std::move(job));
+        }
         if (!worker_.joinable()) worker_ = std::thread([shared = shared_] { Work(*shared); });
         s.changed.notify_all();
     }
-    if (!t.ready) return nullptr;
-    music = t.inFile ? ReadRendering(path, s.rate) : t.pcm;
-    // A file that will not play is never tried again this run: the live synth plays it.
-    if (music == nullptr) t.ready = false;
-    return music;
+    if (t.rendering != nullptr && t.rendering->Abandoned()) t.rendering.reset();
+    if (t.rendering == nullptr && t.pcm != nullptr) t.rendering = Rendering::InMemory(t.pcm);
+    // A rendering that could not be kept is never tried again this run: the live synth
+    // plays it.
+    if (t.rendering == nullptr || (!underWay && !t.rendering->Whole())) return nullptr;
+    return t.rendering;
+}
+
+bool RenderedTunes::SoundfontRefused() const {
+    const Hold hold(shared_->lock);
+    return shared_->noFont;
 }
 
 void RenderedTunes::WaitUntilIdle() {

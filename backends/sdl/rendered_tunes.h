@@ -3,27 +3,20 @@
 
 // The tunes as the mixer's sounds, rendered ahead of time: from the player's cache folder
 // ($XDG_CACHE_HOME/zorvath, by default ~/.cache/zorvath) when an earlier run rendered them,
-// otherwise rendered on a thread of low priority while the live synth plays them, for their
-// next play. Each rendering keeps its checksum beside it, and one that no longer matches it
-// is removed and rendered again.
+// otherwise rendered on a thread of their own into that folder, where a play can follow the
+// rendering as it is written; only where no file can be written is a tune rendered in memory
+// while the live synth plays it. Each rendering keeps its checksum beside it, and one that no
+// longer matches it is removed and rendered again.
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "mixer/pcm.h"
+#include "backends/sdl/cache_files.h"
+#include "backends/sdl/tune_stream.h"
 
 namespace zv {
-
-// The file beside the rendering `path` that holds its checksum.
-std::string ChecksumPath(const std::string& path);
-
-// Writes `wav` as the rendering `name` in `folder`, and its checksum beside it; false when
-// either cannot be written.
-bool KeepRendering(const std::string& folder, const std::string& name,
-                   const std::vector<char>& wav);
 
 class RenderedTunes {
    public:
@@ -37,9 +30,15 @@ class RenderedTunes {
     RenderedTunes(const RenderedTunes&) = delete;
     RenderedTunes& operator=(const RenderedTunes&) = delete;
 
-    // The rendering of this MIDI file when it is ready; otherwise null, and its rendering is
+    // The rendering of this MIDI file when it is whole; otherwise null, and its rendering is
     // started (once).
-    std::shared_ptr<const Pcm> Find(const std::vector<char>& midi);
+    std::shared_ptr<const Rendering> Find(const std::vector<char>& midi);
+    // As Find, but a rendering under way in the folder is given too, to be followed as it is
+    // written. Null only where there is no rendering to follow: the live synth plays then.
+    std::shared_ptr<const Rendering> Follow(const std::vector<char>& midi);
+
+    // Whether the soundfont would not load for a rendering (said then, in one line).
+    bool SoundfontRefused() const;
 
     // Blocks until no rendering is under way; for tests and benchmarks.
     void WaitUntilIdle();
@@ -48,8 +47,9 @@ class RenderedTunes {
     struct Shared;
 
    private:
+    std::shared_ptr<const Rendering> Look(const std::vector<char>& midi, bool underWay);
+
     std::shared_ptr<Shared> shared_;
-    std::map<std::string, std::shared_ptr<const Pcm>> music_;  // by rendering name
     std::thread worker_;
 };
 

@@ -146,7 +146,7 @@ std::string SynthSettingsText(int rate) {
 }
 
 bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate, TuneSink& sink,
-                const std::atomic<bool>* stop) {
+                const std::atomic<bool>* stop, bool* noFont) {
     if (Stopped(stop)) return false;
     const FluidCalls* fluid = Fluid();
     if (fluid == nullptr) return false;
@@ -155,7 +155,9 @@ bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate
     bool ok = false;
     OneLoaderThread(*fluid);
     if (fluid_synth_t* synth = fluid->new_fluid_synth(settings)) {
-        if (fluid->fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED && !Stopped(stop)) {
+        if (fluid->fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+            if (noFont != nullptr) *noFont = true;
+        } else if (!Stopped(stop)) {
             ok = Render(*fluid, synth, midi, rate, sink, stop);
         }
         fluid->delete_fluid_synth(synth);

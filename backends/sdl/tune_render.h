@@ -31,9 +31,10 @@ class TuneSink {
 // note until its last sound has died away, as the live synth plays it with the soundfont
 // `font`. False when it cannot be had, or when `stop` is set meanwhile: `stop` is looked at
 // before each block, so that no block begins once it is set. The soundfont's load (some 30
-// to 60 ms of processor time) is the one stretch it cannot break off.
+// to 60 ms of processor time) is the one stretch it cannot break off. `noFont`, when given, is
+// set when the soundfont would not load.
 bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate, TuneSink& sink,
-                const std::atomic<bool>* stop = nullptr);
+                const std::atomic<bool>* stop = nullptr, bool* noFont = nullptr);
 
 // The same rendering, whole in memory. Empty when it cannot be had.
 std::vector<char> RenderTune(const std::string& font, const std::vector<char>& midi, int rate,
