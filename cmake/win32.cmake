@@ -11,7 +11,7 @@ endif()
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN
                         NOMINMAX)
 
-zorvath_layer(zorvath_backend_win32 DIR backends/win32 LINKS zorvath_platform)
+zorvath_layer(zorvath_backend_win32 DIR backends/win32 LINKS zorvath_mixer zorvath_platform)
 target_link_libraries(zorvath_backend_win32 PUBLIC user32 gdi32 winmm shell32 ole32 uuid)
 # Debian's libstb-dev writes the screenshots' PNG files; only its folder, not the host's
 # whole include tree.
@@ -34,10 +34,33 @@ target_link_libraries(zorvath PRIVATE zorvath_shell)
 # started from Explorer lets go of the console it was given (UseParentConsole). -s leaves
 # the symbols out.
 target_link_options(zorvath PRIVATE -static -static-libgcc -static-libstdc++ -s)
-# Beside the program as in the zip: data/ holds the pictures and sounds.
-add_custom_command(TARGET zorvath POST_BUILD
+# The tunes as the page has them: rendered on the build's host with FluidSynth, the same
+# soundfont and the same settings, but kept as WAV, so the program never needs a synth.
+find_program(ZORVATH_FLUIDSYNTH fluidsynth NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(ZORVATH_SOUNDFONT_FILE "/usr/share/sounds/sf2/TimGM6mb.sf2" CACHE FILEPATH
+    "The General MIDI soundfont the tunes are rendered with")
+if(NOT EXISTS "${ZORVATH_SOUNDFONT_FILE}")
+    message(FATAL_ERROR "no soundfont at ${ZORVATH_SOUNDFONT_FILE} (Debian: timgm6mb-soundfont)")
+endif()
+set(ZORVATH_TUNES)
+foreach(tune opening VamoM)
+    set(out ${CMAKE_BINARY_DIR}/tunes/${tune}.wav)
+    add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tunes
+        COMMAND ${ZORVATH_FLUIDSYNTH} -ni -q -r 44100 -g 0.5 -o synth.polyphony=64
+                -F ${out} ${ZORVATH_SOUNDFONT_FILE} ${CMAKE_SOURCE_DIR}/assets/${tune}.mid
+        DEPENDS ${CMAKE_SOURCE_DIR}/assets/${tune}.mid
+        COMMENT "Rendering ${tune}.mid to ${tune}.wav")
+    list(APPEND ZORVATH_TUNES ${out})
+endforeach()
+# Beside the program as in the zip: data/ holds the pictures, the sounds and the tunes. Made
+# at every build, so a changed picture or tune reaches it without the program relinking.
+add_custom_target(zorvath_data
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets
-            $<TARGET_FILE_DIR:zorvath>/data)
+            ${CMAKE_BINARY_DIR}/data
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZORVATH_TUNES} ${CMAKE_BINARY_DIR}/data
+    DEPENDS ${ZORVATH_TUNES})
+add_dependencies(zorvath zorvath_data)
 
 # The icon from the desktop's icons (makeart draws them from the window's icon), the manifest
 # and the version, as resources of the program.
@@ -59,3 +82,21 @@ enable_language(RC)
 target_sources(zorvath PRIVATE ${CMAKE_BINARY_DIR}/zorvath.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/zorvath.rc PROPERTIES
     OBJECT_DEPENDS "${ZORVATH_ICO};${ZORVATH_MANIFEST}")
+
+# Tests of the Windows sound, built for Windows and run under Wine by
+# scripts/windows-test.sh (cmake --build build-windows --target test_win32_audio); Debian's
+# googletest sources are built with the cross compiler for them.
+set(ZORVATH_GTEST_SOURCES /usr/src/googletest CACHE PATH "googletest's sources (Debian: googletest)")
+if(EXISTS ${ZORVATH_GTEST_SOURCES}/CMakeLists.txt)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${ZORVATH_GTEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # The program's manifest, so that its arguments and paths are UTF-8 as the game's are.
+    file(WRITE ${CMAKE_BINARY_DIR}/test_manifest.rc
+         "#include <winres.h>\nCREATEPROCESS_MANIFEST_RESOURCE_ID RT_MANIFEST \"${ZORVATH_MANIFEST}\"\n")
+    add_executable(test_win32_audio EXCLUDE_FROM_ALL tests/win32/test_win32_audio.cpp
+                                                     ${CMAKE_BINARY_DIR}/test_manifest.rc)
+    target_link_libraries(test_win32_audio PRIVATE zorvath_sound zorvath_backend_win32
+                                                   zorvath_backend_headless gtest)
+    target_link_options(test_win32_audio PRIVATE -static -static-libgcc -static-libstdc++)
+endif()

@@ -4,24 +4,35 @@
 
 # The Windows build under Wine, beside the Linux build ZORVATH (test.sh passes its own):
 # every committed recording replays to its pinned digest, a 200-game random run gives the
-# Linux run's trace line for line, and a player whose name is not ASCII keeps a record.
-# Says in one line that the Windows tests are skipped when Wine or MinGW cannot be had.
+# Linux run's trace line for line, a player whose name is not ASCII keeps a record, the
+# sound plays on a device and without one, the real window under Xvfb shows Linux's title
+# and answers its keys (tests/test_wine_window.cpp, from ZORVATH's build folder), and the
+# installer installs, runs and uninstalls cleanly. Says in one line that the Windows tests
+# are skipped when Wine or MinGW cannot be had.
 #   scripts/windows-test.sh ZORVATH
 set -euo pipefail
+trap 'echo "windows-test.sh: the check at line $LINENO failed" >&2' ERR
 linux="${1:?usage: windows-test.sh ZORVATH}"
 cd "$(dirname "$0")/.."
-if ! scripts/apt-install.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 >/dev/null 2>&1; then
-    echo "windows-test.sh: the Windows tests are skipped: MinGW-w64 or Wine cannot be installed here"
+if ! scripts/apt-install.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 nsis googletest \
+    xvfb >/dev/null 2>&1; then
+    echo "windows-test.sh: the Windows tests are skipped: MinGW-w64, Wine, NSIS, googletest or Xvfb cannot be installed here"
     exit 0
 fi
 wine=/usr/lib/wine/wine64
-./windows.sh >/dev/null
+wineserver=/usr/lib/wine/wineserver
+window_test="$(dirname "$linux")/tests/test_wine_window"
+[ -x "$window_test" ] || { echo "windows-test.sh: $window_test is not built" >&2; exit 1; }
+started=$SECONDS
+packed="$(./windows.sh | tail -2)"
+setup="$(head -1 <<<"$packed")"
+zip="$(tail -1 <<<"$packed")"
 exe="$PWD/build-windows/zorvath.exe"
 work="$(mktemp -d)"
-trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-# A prefix of our own, never the user's ~/.wine; its user is named Zoë.
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all USER=Zoë
-started=$SECONDS
+trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+# A prefix of our own, never the user's ~/.wine; its user is named Zoë. Wine makes no menu
+# entries on the Linux desktop for what the installer puts in the Start menu.
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all USER=Zoë WINEDLLOVERRIDES=winemenubuilder.exe=d
 win() { "$wine" "$exe" "$@"; }
 
 printf '#!/bin/sh\nexec %s %s "$@"\n' "$wine" "$exe" >"$work/zorvath-wine"
@@ -64,4 +75,66 @@ win --headless --games 1 --input random:1 --data-dir "$work/fault-windows" 2>&1 
 diff "$work/fault-linux.txt" "$work/fault-windows.txt"
 grep -q "it is not a regular file" "$work/fault-windows.txt"
 
-echo "windows-test.sh: the Windows build under Wine plays as the Linux build ($((SECONDS - started)) s)"
+# The sound, from the data folder in ゆき: with Wine's drivers turned off there is no device
+# and play is silent; on ALSA's null device the mixer is fed. A waiting effect waits as long
+# either way.
+cmake --build build-windows -j "${JOBS:-2}" --target test_win32_audio >/dev/null
+audio() {
+    local log="$work/audio-$1.txt"
+    shift
+    if ! env "$@" "$wine" build-windows/test_win32_audio.exe "$work/ゆき/data" >"$log" 2>&1; then
+        cat "$log" >&2
+        exit 1
+    fi
+}
+audio none WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv=d"
+grep -q "no device under this Wine" "$work/audio-none.txt"
+mkdir -p "$work/alsa"
+printf 'pcm.!default {\n  type null\n}\n' >"$work/alsa/.asoundrc"
+audio null HOME="$work/alsa"
+grep -q "playing on Wine's default device" "$work/audio-null.txt"
+
+# The real window under Xvfb, beside the Linux window.
+ZORVATH_WINDOWS_EXE="$exe" "$window_test" >"$work/window.txt" 2>&1 || {
+    cat "$work/window.txt" >&2
+    exit 1
+}
+grep -q "PASSED.* 2 tests" "$work/window.txt" || { cat "$work/window.txt" >&2; exit 1; }
+
+# The installer: silent, per user, into the user's programs folder; the program there plays
+# as Linux's; the uninstaller takes away all it put there, and the player's record stays.
+"$wine" "$setup" /S
+"$wineserver" -w
+inst="$home/AppData/Local/Programs/Zorvath"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvath'
+mkdir -p "$work/unzipped"
+unzip -q "$zip" -d "$work/unzipped"
+diff -r --exclude=uninstall.exe "$work/unzipped/"* "$inst"
+[ -f "$inst/uninstall.exe" ] && [ -f "$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Zorvath.lnk" ]
+"$wine" reg query "$key" | tr -d '\r' >"$work/key.txt"
+version="$(basename "$zip" -windows-x64.zip)"
+version="${version#zorvath-}"
+for value in DisplayName "DisplayVersion    REG_SZ    $version" Publisher UninstallString \
+    QuietUninstallString InstallLocation DisplayIcon NoModify NoRepair EstimatedSize; do
+    grep -q "^    $value" "$work/key.txt" || { echo "windows-test.sh: $key has no $value" >&2; exit 1; }
+done
+# The user's name may reach us in another encoding: bytes, not characters, are matched.
+LC_ALL=C grep -q '^    QuietUninstallString    REG_SZ    ".*\\AppData\\Local\\Programs\\Zorvath\\uninstall.exe" /S$' \
+    "$work/key.txt"
+"$wine" "$inst/zorvath.exe" --headless --games 3 --input random:7 --seed 7 \
+    --data-dir "$work/installed" --trace "$work/installed.jsonl" 2>/dev/null
+"$linux" --headless --games 3 --input random:7 --seed 7 --data-dir "$work/linux-installed" \
+    --trace "$work/linux-installed.jsonl" 2>/dev/null
+cmp "$work/installed.jsonl" "$work/linux-installed.jsonl"
+cp "$home/AppData/Roaming/Zorvath/Pelto.HDat" "$work/record-before"
+"$wine" "$inst/uninstall.exe" /S
+"$wineserver" -w
+[ ! -e "$inst" ] || { echo "windows-test.sh: the uninstaller left $(find "$inst" | head -3)" >&2; exit 1; }
+[ ! -e "$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Zorvath.lnk" ]
+if "$wine" reg query "$key" >/dev/null 2>&1; then
+    echo "windows-test.sh: the uninstaller left $key" >&2
+    exit 1
+fi
+cmp "$home/AppData/Roaming/Zorvath/Pelto.HDat" "$work/record-before"
+
+echo "windows-test.sh: the Windows build under Wine plays as the Linux build, with its window, sound and installer ($((SECONDS - started)) s)"

@@ -4,6 +4,7 @@
 // The desktop on Windows: the Windows API's window and sound.
 #include <cstdio>
 
+#include "backends/win32/audio.h"
 #include "backends/win32/backend.h"
 #include "base/say.h"
 #include "shell/desktop.h"
@@ -19,8 +20,7 @@ std::unique_ptr<Backend> MakeDesktopBackend(const DesktopOptions& options) {
 }
 
 std::unique_ptr<Audio> MakeDesktopAudio(Backend& backend, std::string& whySilent) {
-    whySilent = "no sound in this build yet; play goes on silent";
-    return MakeSilentAudio(backend);
+    return MakeWin32Audio(backend, whySilent);
 }
 
 // Windows has no SDL to read gamecontrollerdb.txt: pads are read through XInput and other
