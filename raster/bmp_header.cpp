@@ -4,7 +4,6 @@
 #include "raster/bmp_header.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,13 +22,11 @@ std::uint32_t Le(const unsigned char* p, int bytes) {
 
 }  // namespace
 
-void CheckBmpHeader(const std::string& path, const std::optional<PictureFormat>& expect) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError("cannot open picture " + path + ": " + std::strerror(errno));
-    unsigned char h[54] = {};
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    if (in.gcount() < static_cast<std::streamsize>(sizeof h) || h[0] != 'B' || h[1] != 'M' ||
-        Le(h + 14, 4) < 40) {
+void CheckBmpHeader(const std::string& path, std::string_view header,
+                    std::optional<std::uintmax_t> fileSize,
+                    const std::optional<PictureFormat>& expect) {
+    const auto* h = reinterpret_cast<const unsigned char*>(header.data());
+    if (header.size() < kBmpHeaderBytes || h[0] != 'B' || h[1] != 'M' || Le(h + 14, 4) < 40) {
         throw AssetError("picture " + path + " is not a BMP file");
     }
     const auto width = static_cast<std::int32_t>(Le(h + 18, 4));
@@ -48,14 +45,23 @@ void CheckBmpHeader(const std::string& path, const std::optional<PictureFormat>&
                          " at " + std::to_string(expect->bitsPerPixel) + " bits");
     }
     // Uncompressed rows must all be in the file.
-    if (Le(h + 30, 4) == 0 && bits > 0 && bits <= 32) {
+    if (Le(h + 30, 4) == 0 && bits > 0 && bits <= 32 && fileSize) {
         const std::uint64_t row = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(PathOf(path), ec);
-        if (!ec && size < Le(h + 10, 4) + row * static_cast<std::uint64_t>(height)) {
+        if (*fileSize < Le(h + 10, 4) + row * static_cast<std::uint64_t>(height)) {
             throw AssetError("picture " + path + " is cut short: " + says + " needs more bytes");
         }
     }
+}
+
+void CheckBmpHeader(const std::string& path, const std::optional<PictureFormat>& expect) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw AssetError("cannot open picture " + path + ": " + std::strerror(errno));
+    std::string h(kBmpHeaderBytes, '\0');
+    in.read(h.data(), static_cast<std::streamsize>(h.size()));
+    h.resize(static_cast<std::size_t>(in.gcount()));
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathOf(path), ec);
+    CheckBmpHeader(path, h, ec ? std::nullopt : std::optional<std::uintmax_t>(size), expect);
 }
 
 }  // namespace zv

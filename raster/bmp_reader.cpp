@@ -3,16 +3,22 @@
 
 // The game's pictures: uncompressed BMP files of 1, 4, 8 or 24 bits, the kinds our tools
 // make, decoded the same way by every backend.
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/little_endian.h"
-#include "base/whole_file.h"
 #include "raster/bmp_header.h"
 #include "raster/picture.h"
 
 namespace zv {
 namespace {
+
+constexpr std::uintmax_t kLargestFile = std::uintmax_t{64} << 20;
 
 std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {
     return ReadLe(b.data() + at, bytes);
@@ -25,11 +31,29 @@ std::uint8_t Byte(const std::string& b, std::size_t at) {
 }  // namespace
 
 Picture LoadPicture(const std::string& path, const std::optional<PictureFormat>& expect) {
-    CheckBmpHeader(path, expect);
-    std::string why;
-    const std::optional<std::string> bytes = ReadWholeFile(path, &why);
-    if (!bytes) throw AssetError("cannot read picture " + path + ": " + why);
-    const std::string& b = *bytes;
+    // Opened and read once: the header is checked from the open file before the rest is read.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw AssetError("cannot open picture " + path + ": " + std::strerror(errno));
+    std::string b(kBmpHeaderBytes, '\0');
+    in.read(b.data(), static_cast<std::streamsize>(b.size()));
+    b.resize(static_cast<std::size_t>(in.gcount()));
+    in.clear();
+    // A pipe has no size, and one that fed a header could still block for ever.
+    const std::streamoff end = in.seekg(0, std::ios::end) ? std::streamoff(in.tellg()) : -1;
+    CheckBmpHeader(path, b, end >= 0 ? std::optional<std::uintmax_t>(end) : std::nullopt, expect);
+    if (end < 0) throw AssetError("cannot read picture " + path + ": it is not a regular file");
+    if (static_cast<std::uintmax_t>(end) > kLargestFile) {
+        throw AssetError("cannot read picture " + path + ": it is larger than " +
+                         std::to_string(kLargestFile >> 20) + " MiB");
+    }
+    const std::size_t got = b.size();
+    b.resize(static_cast<std::size_t>(end));
+    in.seekg(static_cast<std::streamoff>(got));
+    in.read(b.data() + got, static_cast<std::streamsize>(b.size() - got));
+    // Fewer bytes than the header check was promised: the file changed or failed under us.
+    if (!in || static_cast<std::size_t>(in.gcount()) != b.size() - got) {
+        throw AssetError("cannot read picture " + path + ": it could not be read");
+    }
     const std::size_t headerEnd = 14 + Le(b, 14, 4);
     const int bits = static_cast<int>(Le(b, 28, 2));
     if (Le(b, 30, 4) != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) {
@@ -54,22 +78,24 @@ Picture LoadPicture(const std::string& path, const std::optional<PictureFormat>&
     const std::size_t row = (static_cast<std::size_t>(pic.width) * bits + 31) / 32 * 4;
     const std::size_t data = Le(b, 10, 4);
     pic.pixels.resize(static_cast<std::size_t>(pic.width) * pic.height);
+    // Every index the depth can hold, those past the table black.
+    std::vector<Pixel> lookUp(bits <= 8 ? std::size_t{1} << bits : 0, kBlack);
+    std::copy_n(pic.colourTable.begin(), std::min(pic.colourTable.size(), lookUp.size()),
+                lookUp.begin());
+    const unsigned mask = bits <= 8 ? (1u << bits) - 1 : 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(b.data());
     for (int y = 0; y < pic.height; ++y) {
         // Rows are stored from the bottom up unless the height is negative.
         const int stored = rawHeight < 0 ? y : pic.height - 1 - y;
-        const std::size_t base = data + row * static_cast<std::size_t>(stored);
+        const unsigned char* src = bytes + data + row * static_cast<std::size_t>(stored);
+        Pixel* out = pic.pixels.data() + static_cast<std::size_t>(y) * pic.width;
+        if (bits == 24) {
+            for (int x = 0; x < pic.width; ++x, src += 3) out[x] = Rgb(src[2], src[1], src[0]);
+            continue;
+        }
         for (int x = 0; x < pic.width; ++x) {
-            Pixel p = kBlack;
-            if (bits == 24) {
-                const std::size_t at = base + 3 * static_cast<std::size_t>(x);
-                p = Rgb(Byte(b, at + 2), Byte(b, at + 1), Byte(b, at));
-            } else {
-                const std::size_t bit = static_cast<std::size_t>(x) * bits;
-                const unsigned byte = Byte(b, base + bit / 8);
-                const unsigned index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                if (index < pic.colourTable.size()) p = pic.colourTable[index];
-            }
-            pic.pixels[static_cast<std::size_t>(y) * pic.width + x] = p;
+            const std::size_t bit = static_cast<std::size_t>(x) * bits;
+            out[x] = lookUp[(src[bit / 8] >> (8 - bits - bit % 8)) & mask];
         }
     }
     return pic;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +71,37 @@ std::vector<std::int16_t> SamplesOf(const std::vector<char>& wav, std::size_t fr
     std::vector<std::int16_t> s(frames * 2);
     std::memcpy(s.data(), wav.data() + kHeader + fromFrame * 4, frames * 4);
     return s;
+}
+
+// The checksum beside each rendering in a player's cache folder: the same file must give the
+// same line from one build to the next, or every cached tune is rendered again. The values
+// were taken before the sum read whole words at a time, on a little-endian machine.
+TEST(RenderingChecksum, KeepsTheValuesOfTheCachedFilesAtEveryLength) {
+    if constexpr (std::endian::native != std::endian::little) {
+        GTEST_SKIP() << "words are summed in the machine's own order";
+    }
+    std::vector<char> bytes(70000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 131 + 7) ^ (i >> 8));
+    }
+    const struct {
+        std::size_t length;
+        const char* sum;
+    } cases[] = {
+        {0, "f8bb92c9e384ce09"},     {1, "9a5d480477190aac"},     {7, "a7dcd92196b83c82"},
+        {8, "2cc778821a43d019"},     {9, "79d450674673a508"},     {23, "8bae2a4fc4c51406"},
+        {65536, "3d880bd0e455d57a"}, {70000, "01fe856674682584"},
+    };
+    for (const auto& c : cases) {
+        Checksum sum;
+        sum.Add(bytes.data(), c.length);
+        EXPECT_EQ(sum.Text(), std::string(c.sum) + "\n") << c.length << " bytes";
+    }
+    // As a file is read: whole pieces, then the short last one.
+    Checksum pieces;
+    pieces.Add(bytes.data(), 65536);
+    pieces.Add(bytes.data() + 65536, bytes.size() - 65536);
+    EXPECT_EQ(pieces.Text(), "01fe856674682584\n");
 }
 
 // A whole rendering in the cache folder, streamed while something happens to its file after

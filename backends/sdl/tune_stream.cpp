@@ -52,10 +52,21 @@ void FromLittleEndian(std::int16_t* samples, std::size_t n) {
 }  // namespace
 
 void Checksum::Add(const char* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; i += 8) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p + i, std::min<std::size_t>(8, n - i));
+    // Whole words by a copy of fixed size, which is one load; a cached tune is checked as the
+    // title comes up. The last few bytes are a word filled out with zeros.
+    const auto mix = [this](std::uint64_t w) {
         h_ = (((h_ << 23) | (h_ >> 41)) ^ w) * 0x9e3779b97f4a7c15ull;
+    };
+    std::size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, 8);
+        mix(w);
+    }
+    if (i < n) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, n - i);
+        mix(w);
     }
     size_ += n;
 }
