@@ -85,12 +85,12 @@ static int OpenAudio(void) {
 
 /* The WAV in the device's format (the game's renderings are already in it); 0 on success. */
 static int LoadTone(const char* path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = NULL;
     Uint32 len = 0;
-    if (SDL_LoadWAV(path, &spec, &buf, &len) == NULL) return 1;
+    if (SDL_LoadWAV(path, &wav, &buf, &len) == NULL) return 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels,
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, kChannels,
                           kRate) < 0) {
         SDL_FreeWAV(buf);
         return 1;

@@ -67,7 +67,7 @@ class SdlAudio : public Audio {
         want.samples = kSynthBlockFrames;
         want.callback = &SdlAudio::Callback;
         want.userdata = this;
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &opened_, 0);
         if (device_ == 0) {
             why = std::string("no sound: ") + SDL_GetError();
             return false;
@@ -136,7 +136,7 @@ class SdlAudio : public Audio {
         }
     }
 
-    SDL_AudioSpec Spec() const { return spec_; }
+    SDL_AudioSpec Opened() const { return opened_; }
     const Mixer& MixerUsed() const { return mixer_; }
 
    private:
@@ -172,7 +172,7 @@ class SdlAudio : public Audio {
     Backend& backend_;
     Mixer mixer_;
     SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec spec_{};
+    SDL_AudioSpec opened_{};
     std::unique_ptr<Midi> midi_;
     std::unique_ptr<RenderedTunes> rendered_;
     std::shared_ptr<const Rendering> playing_;  // the opened tune, when it is rendered
@@ -195,7 +195,7 @@ std::unique_ptr<Audio> MakeSdlAudio(Backend& backend, std::string& whySilent) {
 std::unique_ptr<SdlAudioParts> PartsOf(const Audio& audio) {
     const auto* sdl = dynamic_cast<const SdlAudio*>(&audio);
     if (sdl == nullptr) return nullptr;
-    return std::make_unique<SdlAudioParts>(SdlAudioParts{sdl->Spec(), &sdl->MixerUsed()});
+    return std::make_unique<SdlAudioParts>(SdlAudioParts{sdl->Opened(), &sdl->MixerUsed()});
 }
 
 }  // namespace zv
