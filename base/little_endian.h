@@ -3,6 +3,7 @@
 
 // Little-endian numbers in byte buffers, as the BMP, WAV and RIFF headers store them.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +21,16 @@ std::uint32_t ReadLe(const Byte* p, int bytes) {
 template <typename Byte>
 void WriteLe(Byte* p, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = static_cast<Byte>((v >> (8 * i)) & 0xFF);
+}
+
+// 16-bit samples read straight from a little-endian file into the machine's own order.
+inline void SamplesFromLe(std::int16_t* samples, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto u = static_cast<std::uint16_t>(samples[i]);
+            samples[i] = static_cast<std::int16_t>((u >> 8) | (u << 8));
+        }
+    }
 }
 
 }  // namespace zv

@@ -28,6 +28,17 @@ WavCheck CheckWav(const std::string& path);
 // takes some damage the desktop's reader refuses (a wrong RIFF size, a block alignment that
 // does not fit, more than 255 channels); what it takes it times alike.
 WavCheck JudgeWavBytes(std::string_view file);
+// Where a file's samples are and what they are, as the judgement found them.
+struct WavLayout {
+    int channels = 0;
+    int rate = 0;
+    int bits = 0;
+    std::uint64_t data = 0;  // where the samples begin
+    std::uint64_t size = 0;  // their bytes
+};
+// The same judgement from a file's first bytes `head` (through the data chunk's header) and
+// its whole size, for a file read in pieces; `layout` is filled when the file is taken.
+WavCheck JudgeWavHead(std::string_view head, std::uint64_t fileSize, WavLayout* layout = nullptr);
 // The same judgement on what a reader found in the header: `bytes` of samples in `format`.
 WavCheck JudgeWav(std::uint64_t bytes, std::uint16_t format, int channels, int rate);
 

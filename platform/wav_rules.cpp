@@ -46,7 +46,11 @@ WavCheck JudgeWav(std::uint64_t bytes, std::uint16_t format, int channels, int r
 }
 
 WavCheck JudgeWavBytes(std::string_view file) {
-    const std::string_view b = file;
+    return JudgeWavHead(file, file.size());
+}
+
+WavCheck JudgeWavHead(std::string_view head, std::uint64_t fileSize, WavLayout* layout) {
+    const std::string_view b = head;
     WavCheck c;
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
         std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
@@ -72,7 +76,7 @@ WavCheck JudgeWavBytes(std::string_view file) {
         } else if (std::memcmp(b.data() + static_cast<std::size_t>(at), "data", 4) == 0) {
             // A data chunk shorter than its header says is an error, not a shorter sound.
             if (format < 0) break;
-            if (size > b.size() - body) {
+            if (size > fileSize - body) {
                 c.why = "not a sound the game can read (its data is cut short)";
                 return c;
             }
@@ -80,6 +84,7 @@ WavCheck JudgeWavBytes(std::string_view file) {
                 c.why = "not a sound the game can read (only 8- and 16-bit PCM)";
                 return c;
             }
+            if (layout != nullptr) *layout = {channels, rate, bits, body, size};
             return JudgeWav(size, static_cast<std::uint16_t>(bits), channels, rate);
         }
         at = body + size + (size & 1);

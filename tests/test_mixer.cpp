@@ -22,9 +22,12 @@
 #include "mixer/mixer.h"
 #include "mixer/pcm.h"
 #include "platform/wav.h"
+#include "wav_fixture.h"
 
 namespace zv {
 namespace {
+
+using testing::Wav;
 
 constexpr int kRate = 44100;
 
@@ -215,36 +218,6 @@ TEST(Mixer, AStreamedTuneEndsWhereItGivesOut) {
         EXPECT_EQ(Mixed(m, 1), c.heard);
         EXPECT_EQ(given, 2) << "a replaced stream was asked again";
     }
-}
-
-// A WAV file of `frames` frames: a left ramp and a right one falling, in `bits` bits.
-std::string Wav(int bits, int channels, int rate, int frames) {
-    std::string b(44, '\0');
-    const int frameBytes = bits / 8 * channels;
-    std::memcpy(b.data(), "RIFF", 4);
-    WriteLe(&b[4], static_cast<std::uint32_t>(36 + frames * frameBytes), 4);
-    std::memcpy(&b[8], "WAVEfmt ", 8);
-    WriteLe(&b[16], 16, 4);
-    WriteLe(&b[20], 1, 2);
-    WriteLe(&b[22], static_cast<std::uint32_t>(channels), 2);
-    WriteLe(&b[24], static_cast<std::uint32_t>(rate), 4);
-    WriteLe(&b[28], static_cast<std::uint32_t>(rate * frameBytes), 4);
-    WriteLe(&b[32], static_cast<std::uint32_t>(frameBytes), 2);
-    WriteLe(&b[34], static_cast<std::uint32_t>(bits), 2);
-    std::memcpy(&b[36], "data", 4);
-    WriteLe(&b[40], static_cast<std::uint32_t>(frames * frameBytes), 4);
-    for (int i = 0; i < frames; ++i) {
-        for (int ch = 0; ch < channels; ++ch) {
-            if (bits == 8) {
-                b.push_back(static_cast<char>(ch == 0 ? 28 + i : 200 - i));
-            } else {
-                const int v = ch == 0 ? -5000 + 37 * i : 3000 - 11 * i;
-                b.push_back(static_cast<char>(v & 0xFF));
-                b.push_back(static_cast<char>((v >> 8) & 0xFF));
-            }
-        }
-    }
-    return b;
 }
 
 // The sample the ramps of Wav() hold at frame `at` (a fraction of the file's frames).

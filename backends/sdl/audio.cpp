@@ -9,13 +9,9 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "backends/sdl/midi_check.h"
@@ -23,25 +19,18 @@
 #include "backends/sdl/rendered_tunes.h"
 #include "backends/sdl/synth.h"
 #include "backends/sdl/synth_settings.h"
-#include "base/whole_file.h"
-#include "mixer/mixer.h"
-#include "mixer/pcm.h"
+#include "mixer/mixed_audio.h"
 #include "platform/audio.h"
 #include "platform/paths.h"
-#include "platform/wav.h"
 
 namespace zv {
 namespace {
 
 constexpr int kChannels = 2;
-// A waiting effect gives up this long after the sound should have ended.
-constexpr std::uint32_t kWaitMarginMs = 500;
-// Far larger than any effect JudgeWavBytes takes (a minute of 16-bit stereo at 48 kHz).
-constexpr std::size_t kLargestEffect = std::size_t{16} << 20;
 
-class SdlAudio : public Audio {
+class SdlAudio : public MixedAudio {
    public:
-    explicit SdlAudio(Backend& backend) : backend_(backend), mixer_(kSynthRate) {}
+    explicit SdlAudio(Backend& backend) : MixedAudio(backend, kSynthRate) {}
     ~SdlAudio() override {
         // Closing waits for the device's last callback, so nothing mixes past this line.
         if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -82,7 +71,7 @@ class SdlAudio : public Audio {
 
     void CloseAll() override {
         playing_ = nullptr;
-        mixer_.StopMusic();
+        MixerUsed().StopMusic();
         midi_->Close();
     }
     bool OpenMusic(const std::string& path) override {
@@ -96,88 +85,33 @@ class SdlAudio : public Audio {
     }
     bool PlayMusic() override {
         if (playing_ != nullptr) {
-            mixer_.StreamMusic(playing_->Play(playing_));
+            MixerUsed().StreamMusic(playing_->Play(playing_));
             return true;
         }
         if (!midi_->Play()) {
-            mixer_.StopMusic();
+            MixerUsed().StopMusic();
             return false;
         }
         Midi* midi = midi_.get();
-        mixer_.PlayMusic(
+        MixerUsed().PlayMusic(
             [midi](std::int16_t* out, std::size_t frames) { midi->Render(out, frames); });
         return true;
     }
 
-    void SetVolumes(int music, int effects) override { mixer_.SetVolumes(music, effects); }
-    void ToggleMute() override {
-        muted_ = !muted_;
-        mixer_.SetMuted(muted_);
-    }
-
-    // The mixer asks the live synth and the stream for nothing while paused, so the tune
-    // stands still.
-    void PauseSound(bool paused) override { mixer_.SetPaused(paused); }
-
-    void PlayEffect(const std::string& path, bool wait) override {
-        const Effect& effect = EffectOf(path);
-        mixer_.PlayEffect(effect.sound);
-        if (effect.sound == nullptr || !wait) return;
-        // Sleep through the sound's length, then ask the mixer for the little the device
-        // lags behind; the deadline only guards against a device that stopped moving.
-        using Clock = std::chrono::steady_clock;
-        const auto deadline =
-            Clock::now() + std::chrono::milliseconds(effect.lengthMs + kWaitMarginMs);
-        Backend::WakeUp end;
-        end.at = backend_.Ticks() + effect.lengthMs;
-        backend_.Sleep(end);
-        while (mixer_.EffectSounding() && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
     SDL_AudioSpec Opened() const { return opened_; }
-    const Mixer& MixerUsed() const { return mixer_; }
 
    private:
-    struct Effect {
-        std::shared_ptr<const Pcm> sound;  // null when the file is refused
-        std::uint32_t lengthMs = 0;        // as the file gives it
-    };
-
     static void Callback(void* self, Uint8* stream, int bytes) {
         auto* audio = static_cast<SdlAudio*>(self);
-        audio->mixer_.Mix(reinterpret_cast<std::int16_t*>(stream),
-                          static_cast<std::size_t>(bytes) / (2 * kChannels));
+        audio->MixerUsed().Mix(reinterpret_cast<std::int16_t*>(stream),
+                               static_cast<std::size_t>(bytes) / (2 * kChannels));
     }
 
-    // Effects are read once; a file that is refused is remembered as silence.
-    const Effect& EffectOf(const std::string& path) {
-        auto it = effects_.find(path);
-        if (it != effects_.end()) return it->second;
-        Effect& effect = effects_[path];
-        std::string why;
-        const std::optional<std::string> bytes = ReadWholeFile(path, &why, kLargestEffect);
-        std::optional<Pcm> pcm;
-        if (bytes) pcm = DecodeWav(*bytes, kSynthRate, why);
-        if (!pcm) {
-            SayWavRefused(path, bytes ? why : "it cannot be read (" + why + ")");
-            return effect;
-        }
-        effect.lengthMs = JudgeWavBytes(*bytes).lengthMs;
-        effect.sound = std::make_shared<const Pcm>(std::move(*pcm));
-        return effect;
-    }
-
-    Backend& backend_;
-    Mixer mixer_;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec opened_{};
     std::unique_ptr<Midi> midi_;
     std::unique_ptr<RenderedTunes> rendered_;
     std::shared_ptr<const Rendering> playing_;  // the opened tune, when it is rendered
-    std::map<std::string, Effect> effects_;
-    bool muted_ = false;
 };
 
 }  // namespace

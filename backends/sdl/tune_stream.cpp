@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +17,7 @@
 
 #include "backends/sdl/rendered_tunes.h"
 #include "backends/sdl/tune_render.h"
+#include "base/little_endian.h"
 #include "base/say.h"
 #include "base/whole_file.h"
 
@@ -37,16 +37,6 @@ long long ReadAt(int fd, char* to, std::size_t n, std::uint64_t at) {
         got += static_cast<std::size_t>(r);
     }
     return static_cast<long long>(got);
-}
-
-// A rendering's samples in the machine's own order.
-void FromLittleEndian(std::int16_t* samples, std::size_t n) {
-    if constexpr (std::endian::native == std::endian::big) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto u = static_cast<std::uint16_t>(samples[i]);
-            samples[i] = static_cast<std::int16_t>((u >> 8) | (u << 8));
-        }
-    }
 }
 
 }  // namespace
@@ -194,7 +184,7 @@ std::size_t Rendering::Read(std::uint64_t& at, bool& begun, std::int16_t* out,
             Lost();
             return 0;
         }
-        FromLittleEndian(out, got * 2);
+        SamplesFromLe(out, got * 2);
         at += got;
         begun = true;
     }

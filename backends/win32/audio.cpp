@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Sound through waveOut: a few short blocks queued on the device, each filled again by the
-// game's mixer on a thread of ours as soon as the device hands it back. waveOut is in winmm,
+// game's mixer on a thread of ours as soon as the device hands it back; the tunes stream from
+// their renderings. waveOut is in winmm,
 // which the clock needs anyway, and wants no COM; one stream of 16-bit stereo is all the
 // mixer makes, so XAudio2's voices would buy nothing.
 #include "backends/win32/audio.h"
@@ -13,12 +14,10 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,10 +25,8 @@
 #include "backends/win32/wide.h"
 #include "base/say.h"
 #include "base/utf8_path.h"
-#include "base/whole_file.h"
-#include "mixer/mixer.h"
-#include "mixer/pcm.h"
-#include "platform/wav.h"
+#include "mixer/mixed_audio.h"
+#include "mixer/wav_tune.h"
 
 namespace zv {
 namespace {
@@ -42,10 +39,6 @@ constexpr std::size_t kBlockFrames = 1024;
 constexpr std::size_t kBlocks = 4;
 // The feeding thread looks at its stop flag at least this often.
 constexpr DWORD kLongestFeedWaitMs = 100;
-// A waiting effect gives up this long after the sound should have ended.
-constexpr std::uint32_t kWaitMarginMs = 500;
-// Far larger than any sound JudgeWavBytes takes (a minute of 16-bit stereo at 48 kHz).
-constexpr std::size_t kLargestSound = std::size_t{16} << 20;
 
 std::string DeviceReason(MMRESULT result) {
     std::array<wchar_t, MAXERRORLENGTH> text{};
@@ -58,9 +51,9 @@ std::string DeviceReason(MMRESULT result) {
     return reason;
 }
 
-class WaveOutAudio : public Audio {
+class WaveOutAudio : public MixedAudio {
    public:
-    explicit WaveOutAudio(Backend& backend) : backend_(backend), mixer_(kRate) {}
+    explicit WaveOutAudio(Backend& backend) : MixedAudio(backend, kRate) {}
     ~WaveOutAudio() override {
         stop_ = true;
         if (feeder_.joinable()) {
@@ -117,7 +110,7 @@ class WaveOutAudio : public Audio {
 
     void CloseAll() override {
         playing_ = nullptr;
-        mixer_.StopMusic();
+        MixerUsed().StopMusic();
     }
     bool OpenMusic(const std::string& path) override {
         playing_ = TuneOf(path);
@@ -125,38 +118,12 @@ class WaveOutAudio : public Audio {
     }
     bool PlayMusic() override {
         if (playing_ == nullptr) {
-            mixer_.StopMusic();
+            MixerUsed().StopMusic();
             return false;
         }
-        mixer_.PlayMusic(playing_);
+        MixerUsed().StreamMusic(WavTune::Play(playing_));
         return true;
     }
-
-    void SetVolumes(int music, int effects) override { mixer_.SetVolumes(music, effects); }
-    void ToggleMute() override {
-        muted_ = !muted_;
-        mixer_.SetMuted(muted_);
-    }
-    void PauseSound(bool paused) override { mixer_.SetPaused(paused); }
-
-    void PlayEffect(const std::string& path, bool wait) override {
-        const Effect& effect = EffectOf(path);
-        mixer_.PlayEffect(effect.sound);
-        if (effect.sound == nullptr || !wait) return;
-        // The sound's length on the game's clock, as silent audio waits it, then the little
-        // the mixer still holds; the deadline only guards against a device that stopped.
-        using Clock = std::chrono::steady_clock;
-        const auto deadline =
-            Clock::now() + std::chrono::milliseconds(effect.lengthMs + kWaitMarginMs);
-        Backend::WakeUp end;
-        end.at = backend_.Ticks() + effect.lengthMs;
-        backend_.Sleep(end);
-        while (mixer_.EffectSounding() && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
-    const Mixer& MixerUsed() const { return mixer_; }
 
    private:
     struct Block {
@@ -165,10 +132,6 @@ class WaveOutAudio : public Audio {
         bool prepared = false;
         bool queued = false;
     };
-    struct Effect {
-        std::shared_ptr<const Pcm> sound;  // null when the file is refused
-        std::uint32_t lengthMs = 0;
-    };
 
     // Each block the device has played is mixed again and queued at once; the device's
     // event says when one came back.
@@ -176,7 +139,7 @@ class WaveOutAudio : public Audio {
         while (!stop_) {
             for (Block& b : blocks_) {
                 if (b.queued && (ReadFlags(b.header) & WHDR_DONE) == 0) continue;
-                mixer_.Mix(b.samples.data(), kBlockFrames);
+                MixerUsed().Mix(b.samples.data(), kBlockFrames);
                 if (waveOutWrite(device_, &b.header, sizeof b.header) != MMSYSERR_NOERROR) {
                     // The device went away: the mixer stands still and waits give up on
                     // their deadline.
@@ -192,58 +155,28 @@ class WaveOutAudio : public Audio {
         return static_cast<const volatile DWORD&>(header.dwFlags);
     }
 
-    // Effects are read once; a file that is refused is remembered as silence.
-    const Effect& EffectOf(const std::string& path) {
-        auto it = effects_.find(path);
-        if (it != effects_.end()) return it->second;
-        Effect& effect = effects_[path];
-        std::string why;
-        const std::optional<std::string> bytes = ReadWholeFile(path, &why, kLargestSound);
-        std::optional<Pcm> pcm;
-        if (bytes) pcm = DecodeWav(*bytes, kRate, why);
-        if (!pcm) {
-            SayWavRefused(path, bytes ? why : "it cannot be read (" + why + ")");
-            return effect;
-        }
-        effect.lengthMs = JudgeWavBytes(*bytes).lengthMs;
-        effect.sound = std::make_shared<const Pcm>(std::move(*pcm));
-        return effect;
-    }
-
     // A tune is its rendering, read once. No MIDI file means no music, silently, as on
     // Linux; a MIDI file whose rendering is missing or refused is said once.
-    std::shared_ptr<const Pcm> TuneOf(const std::string& midiPath) {
+    std::shared_ptr<const WavTune> TuneOf(const std::string& midiPath) {
         const std::string path = RenderedTunePath(midiPath);
         auto it = tunes_.find(path);
         if (it != tunes_.end()) return it->second;
-        std::shared_ptr<const Pcm>& tune = tunes_[path];
+        std::shared_ptr<const WavTune>& tune = tunes_[path];
         std::error_code ec;
         if (!std::filesystem::is_regular_file(PathOf(midiPath), ec)) return tune;
         std::string why;
-        const std::optional<std::string> bytes = ReadWholeFile(path, &why, kLargestSound);
-        std::optional<Pcm> pcm;
-        if (bytes) pcm = DecodeWav(*bytes, kRate, why);
-        if (!pcm) {
-            Say("zorvath: tune " + path +
-                (bytes ? " is refused: " + why : " cannot be read (" + why + ")") +
-                "; the music stays silent");
-            return tune;
-        }
-        tune = std::make_shared<const Pcm>(std::move(*pcm));
+        tune = WavTune::Open(path, kRate, why);
+        if (tune == nullptr) Say("zorvath: tune " + path + " " + why + "; the music stays silent");
         return tune;
     }
 
-    Backend& backend_;
-    Mixer mixer_;
     HWAVEOUT device_ = nullptr;
     HANDLE done_ = nullptr;
     std::array<Block, kBlocks> blocks_;
     std::thread feeder_;
     std::atomic<bool> stop_{false};
-    std::map<std::string, Effect> effects_;
-    std::map<std::string, std::shared_ptr<const Pcm>> tunes_;
-    std::shared_ptr<const Pcm> playing_;  // the opened tune
-    bool muted_ = false;
+    std::map<std::string, std::shared_ptr<const WavTune>> tunes_;
+    std::shared_ptr<const WavTune> playing_;  // the opened tune
 };
 
 }  // namespace
@@ -263,11 +196,6 @@ std::unique_ptr<Audio> MakeWin32Audio(Backend& backend, std::string& whySilent) 
         return MakeSilentAudio(backend);
     }
     return audio;
-}
-
-const Mixer* MixerOf(const Audio& audio) {
-    const auto* waveOut = dynamic_cast<const WaveOutAudio*>(&audio);
-    return waveOut != nullptr ? &waveOut->MixerUsed() : nullptr;
 }
 
 }  // namespace zv

@@ -12,13 +12,9 @@
 
 namespace zv {
 
-class Mixer;
-
 // Sound on the system's default device; silent audio, with `whySilent` set to one line,
 // when there is none.
 std::unique_ptr<Audio> MakeWin32Audio(Backend& backend, std::string& whySilent);
-// The mixer a device is fed from, for a test to look at; null for silent audio.
-const Mixer* MixerOf(const Audio& audio);
 // The rendered tune that stands for a MIDI file: the same name ending in .wav.
 std::string RenderedTunePath(const std::string& midiPath);
 

@@ -17,6 +17,7 @@
 #include "backends/headless/backend.h"
 #include "backends/win32/audio.h"
 #include "base/utf8_path.h"
+#include "mixer/mixed_audio.h"
 #include "mixer/mixer.h"
 #include "platform/audio.h"
 #include "sound/vamo.h"
