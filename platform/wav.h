@@ -19,14 +19,13 @@ struct WavCheck {
     std::string why;  // when not ok
 };
 
-// Reads the file and checks its header against its data (each backend reads it its own way): a
-// sound that claims more samples than it holds, has no rate or channels, or lasts longer than a
-// minute is refused, so that neither a wait for it nor converting it can run away.
+// Reads the file and judges its bytes as JudgeWavBytes does.
 WavCheck CheckWav(const std::string& path);
-// The page's own reader, which has no system reader to ask: the same judgement on a whole
-// file's bytes, for 8- and 16-bit PCM. It looks only at the format and data chunks, so it
-// takes some damage the desktop's reader refuses (a wrong RIFF size, a block alignment that
-// does not fit, more than 255 channels); what it takes it times alike.
+// The game's own judgement of a whole file's bytes, for 8- and 16-bit PCM: a sound that
+// claims more samples than it holds, has no rate or channels, or lasts longer than a minute
+// is refused, so that neither a wait for it nor converting it can run away. It looks only at
+// the format and data chunks, so it takes some damage other readers refuse (a wrong RIFF
+// size, a block alignment that does not fit); what it takes the mixers play.
 WavCheck JudgeWavBytes(std::string_view file);
 // Where a file's samples are and what they are, as the judgement found them.
 struct WavLayout {

@@ -9,9 +9,11 @@
 
 #include "base/little_endian.h"
 #include "base/say.h"
+#include "base/whole_file.h"
 #include "platform/wav.h"
 
-// The parts of the WAV checks that every sound backend shares.
+// The WAV checks, the same on every backend: the mixers play what they take, so a run waits
+// as long for a sound with a device as without one.
 namespace zv {
 namespace {
 
@@ -91,6 +93,16 @@ WavCheck JudgeWavHead(std::string_view head, std::uint64_t fileSize, WavLayout* 
     }
     c.why = "not a sound the game can read (no format or no data)";
     return c;
+}
+
+WavCheck CheckWav(const std::string& path) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        WavCheck c;
+        c.why = "not a sound the game can read (it cannot be opened)";
+        return c;
+    }
+    return JudgeWavBytes(*bytes);
 }
 
 void SayWavRefused(const std::string& path, const std::string& why) {

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Damaged effects: a sound whose header claims what its data does not hold is refused with
-// one line, plays as silence, and never holds the game for longer than it really lasts.
+// one line, plays as silence, and never holds the game for longer than it really lasts; one
+// the judge takes holds it as long with a sound device as without.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,28 +56,24 @@ TEST(DamagedEffect, IsRefusedOnceAndHoldsTheGameNoTime) {
         const char* name;
         void (*damage)(Bytes&, size_t fmt, size_t data);
         const char* says;
-        const char* pageSays;  // the page's reader words some faults its own way
     } cases[] = {
         {"rate of 1 Hz",
          [](Bytes& b, size_t f, size_t) {
              Put32(b, f + 4, 1);
              Put32(b, f + 8, 2);
          },
-         "longer than any effect", "longer than any effect"},
+         "longer than any effect"},
         {"data claims more than the file holds",
-         [](Bytes& b, size_t, size_t d) { Put32(b, d - 4, 0x7ffffff0); }, "not a sound",
-         "cut short"},
-        {"no channels", [](Bytes& b, size_t f, size_t) { b[f + 2] = b[f + 3] = 0; }, "not a sound",
-         "no channels"},
-        {"cut short", [](Bytes& b, size_t, size_t d) { b.resize(d + 100); }, "not a sound",
-         "cut short"},
+         [](Bytes& b, size_t, size_t d) { Put32(b, d - 4, 0x7ffffff0); }, "cut short"},
+        {"no channels", [](Bytes& b, size_t f, size_t) { b[f + 2] = b[f + 3] = 0; }, "no channels"},
+        {"cut short", [](Bytes& b, size_t, size_t d) { b.resize(d + 100); }, "cut short"},
         // Offsets of 32 bits wrap from 20 + 0xFFFFFFF8 back to 12, the first chunk again.
         {"a chunk claims nearly 4 GiB",
          [](Bytes& b, size_t, size_t) {
              const unsigned char chunk[8] = {'L', 'I', 'S', 'T', 0xF8, 0xFF, 0xFF, 0xFF};
              b.insert(b.begin() + 12, std::begin(chunk), std::end(chunk));
          },
-         "not a sound", "no format or no data"},
+         "no format or no data"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,11 +86,10 @@ TEST(DamagedEffect, IsRefusedOnceAndHoldsTheGameNoTime) {
         const WavCheck check = CheckWav(path.string());
         EXPECT_FALSE(check.ok);
         EXPECT_NE(check.why.find(c.says), std::string::npos) << check.why;
-        // The page's own reader judges the same bytes alike.
+        // The bytes alone are judged alike, as the page judges them.
         const WavCheck page =
             JudgeWavBytes(std::string_view(reinterpret_cast<const char*>(bad.data()), bad.size()));
-        EXPECT_FALSE(page.ok);
-        EXPECT_NE(page.why.find(c.pageSays), std::string::npos) << page.why;
+        EXPECT_EQ(page.why, check.why);
 
         HeadlessBackend be(1000);
         const auto audio = MakeSilentAudio(be);
@@ -122,6 +118,45 @@ TEST(DamagedEffect, IsRefusedOnceAndHoldsTheGameNoTime) {
             JudgeWavBytes(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
         EXPECT_TRUE(page.ok) << name << ": " << page.why;
         EXPECT_EQ(page.lengthMs, desktop.lengthMs) << name;
+    }
+    fs::remove_all(dir);
+}
+
+// Damage the game's judge takes: the sound plays on a device for its length, so without a
+// device the game must wait as long, or a run's timing would hang on the sound card.
+TEST(TakenEffect, WaitsAsLongWithADeviceOrWithout) {
+    const fs::path dir = testing::FreshTempDir("wav");
+    const Bytes good = Read(fs::path(ZORVATH_ASSET_DIR) / "paku.wav");  // the short one
+    const size_t fmt = Chunk(good, "fmt ");
+    const struct {
+        const char* name;
+        void (*damage)(Bytes&, size_t fmt);
+    } cases[] = {
+        {"as made", [](Bytes&, size_t) {}},
+        {"a RIFF size too large", [](Bytes& b, size_t) { Put32(b, 4, 0x7ffffff0); }},
+        {"a RIFF size too small", [](Bytes& b, size_t) { Put32(b, 4, 20); }},
+        {"a block alignment that does not fit", [](Bytes& b, size_t f) { b[f + 12] = 7; }},
+        {"a byte rate that does not fit", [](Bytes& b, size_t f) { Put32(b, f + 8, 12345); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes taken = good;
+        c.damage(taken, fmt);
+        const fs::path path = dir / (std::string(c.name) + ".wav");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(taken.data()),
+                   static_cast<std::streamsize>(taken.size()));
+        const WavCheck judged = JudgeWavBytes(
+            std::string_view(reinterpret_cast<const char*>(taken.data()), taken.size()));
+        ASSERT_TRUE(judged.ok) << judged.why;
+        HeadlessBackend silentClock(1000), deviceClock(1000);
+        MakeSilentAudio(silentClock)->PlayEffect(path.string(), true);
+        std::string whySilent;
+        const auto device = MakeSdlAudio(deviceClock, whySilent);
+        ASSERT_EQ(whySilent.rfind("no sound", 0), std::string::npos) << whySilent;
+        device->PlayEffect(path.string(), true);
+        EXPECT_EQ(silentClock.Ticks(), 1000u + judged.lengthMs);
+        EXPECT_EQ(deviceClock.Ticks(), 1000u + judged.lengthMs);
     }
     fs::remove_all(dir);
 }

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Effects from any bytes, judged by the desktop's check (SDL's reader) and by the web page's
-// own reader. Either verdict must be whole: a sound taken lasts at most a minute and needs no
-// excuse; a sound refused says why and holds the game for no time.
+// Effects from any bytes, judged from their file and from the bytes themselves. Either verdict must
+// be whole: a sound taken lasts at most a minute and needs no excuse; a sound refused says why and
+// holds the game for no time.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +31,8 @@ void CheckVerdict(const char* who, const zv::WavCheck& c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = (zv::fuzz::ScratchDir() / "input.wav").string();
     zv::fuzz::WriteFile(path, data, size);
-    CheckVerdict("desktop", zv::CheckWav(path));
-    CheckVerdict("page",
+    CheckVerdict("file", zv::CheckWav(path));
+    CheckVerdict("bytes",
                  zv::JudgeWavBytes(std::string_view(reinterpret_cast<const char*>(data), size)));
     return 0;
 }
