@@ -8,6 +8,7 @@
 #include <cctype>
 #include <string>
 
+#include "base/text.h"
 #include "platform/backend.h"
 
 namespace zv {
@@ -26,24 +27,13 @@ constexpr Named kNamed[] = {
     {"Right Ctrl", 228}, {"Right Shift", 229}, {"Right Alt", 230},
 };
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 KeyBindings::KeyBindings() : codes{{{kLeft}, {kRight}, {kSpace}}} {}
 
 std::optional<int> ScancodeFromName(std::string_view name) {
     for (const Named& n : kNamed) {
-        if (SameName(name, n.name)) return n.code;
+        if (SameAnyCase(name, n.name)) return n.code;
     }
     if (name.size() == 1) {
         const int c = std::toupper(static_cast<unsigned char>(name[0]));

@@ -5,9 +5,8 @@
 // Windows keyboard reports, so one settings file binds the same keys on both systems.
 #include "platform/key_names.h"
 
-#include <cctype>
-
 #include "backends/win32/scan_codes.h"
+#include "base/text.h"
 #include "platform/backend.h"
 
 namespace zv {
@@ -23,27 +22,16 @@ constexpr NamedKey kAliases[] = {
     {204, "Keypad Hash"},
 };
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 KeyBindings::KeyBindings() : codes{{{kLeft}, {kRight}, {kSpace}}} {}
 
 std::optional<int> ScancodeFromName(std::string_view name) {
     for (const NamedKey& a : kAliases) {
-        if (SameName(name, a.name)) return a.code;
+        if (SameAnyCase(name, a.name)) return a.code;
     }
     for (const NamedKey& k : WindowsKeyNames()) {
-        if (SameName(name, k.name)) return k.code;
+        if (SameAnyCase(name, k.name)) return k.code;
     }
     return std::nullopt;
 }
