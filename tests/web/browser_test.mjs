@@ -14,15 +14,15 @@
 // Usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM (scripts/web-test.sh runs every
 // tests/web/*_test.mjs so)
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { browserKind, checks, eventExpr, isFirefox, launch, looker, newPage, readBmp, serve,
+import { browserKind, checks, eventExpr, isFirefox, launch, looker, newPage, readBmp, runSuite,
     waitFor } from './page_harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const { check, skip, failed } = checks();
+const tally = checks();
+const { check, skip } = tally;
 const [webDir, native] = process.argv.slice(2).map((p) => resolve(p));
 if (!webDir || !native) {
     console.error('usage: node browser_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM');
@@ -379,24 +379,13 @@ async function gamepadStart(browser, url) {
     await page.browserContext().close();
 }
 
-const work = mkdtempSync(join(tmpdir(), 'zorvath-web-'));
-const { server, url } = await serve(webDir);
 const kind = browserKind();
 console.log(`browser test in ${kind}`);
-const browser = await launch(work, kind);
-try {
+await runSuite(`browser test (${kind})`, webDir, tally, (work) => launch(work, kind), async (browser, url, work) => {
     const title = await scriptedGame(browser, url, work);
     // The scripted run shows the designed Japanese set, as the desktop's headless run does.
     await playedGame(browser, `${url}?lang=ja`, title);
     await languages(browser, url);
     await gamepadStart(browser, url);
     await refusedStorage(browser, url);
-} catch (e) {
-    check(false, e.message);
-} finally {
-    await browser.close();
-    server.kill();
-    rmSync(work, { recursive: true, force: true });
-}
-console.log(failed() ? `browser test (${kind}): ${failed()} failed` : `browser test (${kind}): all passed`);
-process.exit(failed() ? 1 : 0);
+});

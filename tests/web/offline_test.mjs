@@ -14,17 +14,17 @@
 // Usage: node offline_test.mjs WEB_BUILD_DIR [NATIVE_PROGRAM] (scripts/web-test.sh runs every
 // tests/web/*_test.mjs so; the desktop build is not needed here)
 import { spawnSync } from 'node:child_process';
-import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { appendFileSync, cpSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { checks, chromiumOnly, eventExpr, launchChromium, looker, newPage, serve, waitFor } from './page_harness.mjs';
+import { checks, chromiumOnly, eventExpr, launchChromium, looker, newPage, runSuite, serve, waitFor } from './page_harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const source = resolve(here, '../..');
 chromiumOnly(
     "installability is Chromium's (CDP Page.getInstallabilityErrors), and the cache checks read it through CDP");
-const { check, failed } = checks();
+const tally = checks();
+const { check } = tally;
 const webDir = process.argv[2] && resolve(process.argv[2]);
 if (!webDir) {
     console.error('usage: node offline_test.mjs WEB_BUILD_DIR [NATIVE_PROGRAM]');
@@ -249,21 +249,10 @@ async function hiddenSound(browser, url) {
     }
 }
 
-const work = mkdtempSync(join(tmpdir(), 'zorvath-offline-'));
-const { server, url } = await serve(webDir);
-const browser = await launchChromium(work);
-try {
+await runSuite('offline test', webDir, tally, launchChromium, async (browser, url, work) => {
     await served(url);
     await installable(browser, url);
     await offline(browser, url);
     await update(browser, work);
     await hiddenSound(browser, url);
-} catch (e) {
-    check(false, e.message);
-} finally {
-    await browser.close();
-    server.kill();
-    rmSync(work, { recursive: true, force: true });
-}
-console.log(failed() ? `offline test: ${failed()} failed` : 'offline test: all passed');
-process.exit(failed() ? 1 : 0);
+});

@@ -5,8 +5,9 @@
 // browser (Chromium, or Firefox by ZORVATH_BROWSER=firefox), serving a build, reading the
 // page without counting as a gesture, waiting on it, and a tally of checks.
 import { spawn } from 'node:child_process';
-import { accessSync, constants, mkdirSync, readFileSync } from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { basename, delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -200,7 +201,7 @@ export async function waitFor(look, expression, ms, what) {
 
 // The first event the page told of by this name, or null.
 export const eventExpr = (what) =>
-    `(window.zorvath && window.zorvath.events.find(e => e.what === ${JSON.stringify(what)})) || null`;
+    `((window.zorvath && window.zorvath.events.find(e => e.what === ${JSON.stringify(what)})) || null)`;
 
 // Each page gets a browser context of its own, so no record carries over between them. Our
 // own lines and the page's errors go to `tell`.
@@ -258,4 +259,24 @@ export function checks() {
         skips += 1;
     };
     return { check, skip, failed: () => failures, skipped: () => skips };
+}
+
+// A suite's whole run: a work folder, the server of `webDir` and one browser from
+// `launchBrowser(work)`, handed to `steps(browser, url, work)`; a step that throws is a failed
+// check. Everything is cleaned away, one line gives the tally, and the exit code follows it.
+export async function runSuite(name, webDir, { check, failed }, launchBrowser, steps) {
+    const work = mkdtempSync(join(tmpdir(), 'zorvath-page-'));
+    const { server, url } = await serve(webDir);
+    const browser = await launchBrowser(work);
+    try {
+        await steps(browser, url, work);
+    } catch (e) {
+        check(false, e.message);
+    } finally {
+        await browser.close();
+        server.kill();
+        rmSync(work, { recursive: true, force: true });
+    }
+    console.log(failed() ? `${name}: ${failed()} failed` : `${name}: all passed`);
+    process.exit(failed() ? 1 : 0);
 }

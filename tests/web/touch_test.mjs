@@ -14,14 +14,13 @@
 //  - a swipe stays the page's: no scroll, and the browser never takes the finger away.
 // Usage: node touch_test.mjs WEB_BUILD_DIR NATIVE_PROGRAM (the desktop build is not needed
 // here; scripts/web-test.sh passes it to every suite)
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { checks, chromiumOnly, eventExpr, launchChromium, looker, newPage, serve, waitFor } from './page_harness.mjs';
+import { resolve } from 'node:path';
+import { checks, chromiumOnly, eventExpr, launchChromium, looker, newPage, runSuite, waitFor } from './page_harness.mjs';
 
 chromiumOnly(
     "its fingers are CDP's touch events (Input.dispatchTouchEvent), which Firefox has not");
-const { check, failed } = checks();
+const tally = checks();
+const { check } = tally;
 const [webDir] = process.argv.slice(2).map((p) => resolve(p));
 if (!webDir) {
     console.error('usage: node touch_test.mjs WEB_BUILD_DIR [NATIVE_PROGRAM]');
@@ -438,21 +437,10 @@ async function swipe(browser, url) {
     await page.browserContext().close();
 }
 
-const work = mkdtempSync(join(tmpdir(), 'zorvath-touch-'));
-const { server, url } = await serve(webDir);
-const browser = await launchChromium(work);
-try {
+await runSuite('touch test', webDir, tally, launchChromium, async (browser, url) => {
     await layouts(browser, url);
     await labels(browser, url);
     await touchPlay(browser, url);
     await hiddenPage(browser, url);
     await swipe(browser, url);
-} catch (e) {
-    check(false, e.message);
-} finally {
-    await browser.close();
-    server.kill();
-    rmSync(work, { recursive: true, force: true });
-}
-console.log(failed() ? `touch test: ${failed()} failed` : 'touch test: all passed');
-process.exit(failed() ? 1 : 0);
+});
