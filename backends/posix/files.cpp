@@ -11,11 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace zv {
@@ -60,13 +58,6 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
-
-std::string RandomTag() {
-    static std::mt19937_64 draw{std::random_device{}()};
-    char tag[17];
-    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(draw()));
-    return tag;
-}
 
 FolderLock::FolderLock(const fs::path& dir) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

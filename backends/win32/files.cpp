@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
-#include <random>
 #include <string>
 
 #include "backends/win32/wide.h"
@@ -56,13 +55,6 @@ std::wstring LockName(const fs::path& dir) {
 }
 
 }  // namespace
-
-std::string RandomTag() {
-    static std::mt19937_64 draw{std::random_device{}()};
-    char tag[17];
-    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(draw()));
-    return tag;
-}
 
 // A folder cannot be locked on Windows; a named mutex per folder serves between the copies
 // of the game instead.
