@@ -345,6 +345,17 @@ async function languages(browser, url) {
         await waitFor(look, "document.body.classList.contains('playing')", 10000, 'the canvas shown');
         await new Promise((r) => setTimeout(r, 300));
         const caption = await look('document.title');
+        // The help line under the picture is in the page's language, and the picture is laid
+        // out for the height it took.
+        const help = await look(`(() => {
+            const h = document.getElementById('help'), r = h.getBoundingClientRect();
+            const c = document.getElementById('screen').getBoundingClientRect();
+            return { text: h.innerText, top: r.top, below: c.bottom };
+        })()`);
+        const wantHelp = c.caption.includes('Best') ? 'change lanes' : 'レーンを移る';
+        check(help.text.includes(wantHelp) && !help.text.includes(wantHelp === 'change lanes' ? 'レーン' : 'lanes') &&
+              help.top >= help.below,
+              `${c.what}: the help line reads "${help.text.slice(0, 24)}…", under the picture`);
         canvases[c.caption] = canvases[c.caption] ?? [];
         canvases[c.caption].push(
             await look('Array.from(window.zorvath.context.getImageData(0, 0, 409, 253).data)'));
