@@ -22,6 +22,9 @@ constexpr const char* kFluidLibrary = "libfluidsynth.so.3";
     X(new_fluid_synth) \
     X(delete_fluid_synth) \
     X(fluid_synth_sfload) \
+    X(new_fluid_defsfloader) \
+    X(fluid_sfloader_set_callbacks) \
+    X(fluid_synth_add_sfloader) \
     X(fluid_synth_write_s16) \
     X(fluid_synth_all_sounds_off) \
     X(fluid_synth_system_reset) \

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "backends/sdl/fluid_calls.h"
+#include "backends/sdl/font_loading.h"
 #include "backends/sdl/synth_settings.h"
 #include "base/little_endian.h"
 
@@ -146,7 +147,7 @@ std::string SynthSettingsText(int rate) {
 }
 
 bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate, TuneSink& sink,
-                const std::atomic<bool>* stop, bool* noFont) {
+                const std::atomic<bool>* stop, bool* noFont, FontPart part) {
     if (Stopped(stop)) return false;
     const FluidCalls* fluid = Fluid();
     if (fluid == nullptr) return false;
@@ -155,7 +156,8 @@ bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate
     bool ok = false;
     OneLoaderThread(*fluid);
     if (fluid_synth_t* synth = fluid->new_fluid_synth(settings)) {
-        if (fluid->fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+        const std::vector<char>* tune = part == FontPart::kTunes ? &midi : nullptr;
+        if (LoadFont(*fluid, settings, synth, font, tune) == FLUID_FAILED) {
             if (noFont != nullptr) *noFont = true;
         } else if (!Stopped(stop)) {
             ok = Render(*fluid, synth, midi, rate, sink, stop);

@@ -13,6 +13,10 @@
 
 namespace zv {
 
+// How much of the soundfont a rendering loads: what the tune can sound (the same samples for
+// less memory), or all of it.
+enum class FontPart { kTunes, kWhole };
+
 // The bytes of a rendering's WAV header; its samples follow.
 constexpr std::size_t kRenderingHeader = 44;
 
@@ -32,9 +36,10 @@ class TuneSink {
 // `font`. False when it cannot be had, or when `stop` is set meanwhile: `stop` is looked at
 // before each block, so that no block begins once it is set. The soundfont's load (some 30
 // to 60 ms of processor time) is the one stretch it cannot break off. `noFont`, when given, is
-// set when the soundfont would not load.
+// set when the soundfont would not load. `part` is how much of the soundfont is loaded.
 bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate, TuneSink& sink,
-                const std::atomic<bool>* stop = nullptr, bool* noFont = nullptr);
+                const std::atomic<bool>* stop = nullptr, bool* noFont = nullptr,
+                FontPart part = FontPart::kTunes);
 
 // The same rendering, whole in memory. Empty when it cannot be had.
 std::vector<char> RenderTune(const std::string& font, const std::vector<char>& midi, int rate,
