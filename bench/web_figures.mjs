@@ -6,6 +6,7 @@
 // floor, and how evenly the frames come, over a long stretch of play on the page's own clock.
 //
 //   node bench/web_figures.mjs BUILD_WEB [OTHER_BUILD_WEB ...] [--runs N] [--seconds S]
+//                              [--size WIDTHxHEIGHT]
 //
 // Each run drives the floor, then every build in turn, each page in a fresh browser context.
 // A game is started with a press of Space and played by the keys of bench/long-play.timeline
@@ -14,7 +15,9 @@
 // measured begins a second after the start and ends at the death or after S seconds (100
 // by default); the floor is measured for S seconds. A frame is a putImageData on the page,
 // timed by performance.now(); "on period" is the share of frames that begin within 1 ms of
-// their due time after the frame before. Figures are printed, run by run and as medians,
+// their due time after the frame before (the game's period shortens as it speeds up, so the
+// 40-42 ms share falls the longer a game is measured). The page is WIDTHxHEIGHT CSS pixels,
+// 1280x800 by default (3x). Figures are printed, run by run and as medians,
 // never judged. Needs tests/web's packages (npm ci --prefix tests/web) and Chromium.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -33,15 +36,17 @@ const POLL_MS = 100;    // how often both pages are looked at, the same for each
 const KEYS = { space: 'Space', left: 'ArrowLeft', right: 'ArrowRight' };
 
 function parseArgs(argv) {
-    const out = { builds: [], runs: 1, seconds: 100 };
+    const out = { builds: [], runs: 1, seconds: 100, width: 1280, height: 800 };
     for (let i = 0; i < argv.length; ++i) {
         if (argv[i] === '--runs') out.runs = Number(argv[++i]);
         else if (argv[i] === '--seconds') out.seconds = Number(argv[++i]);
+        else if (argv[i] === '--size') [out.width, out.height] = argv[++i].split('x').map(Number);
         else out.builds.push(resolve(argv[i]));
     }
-    if (!out.builds.length || !(out.runs >= 1) || !(out.seconds > 2)) {
+    if (!out.builds.length || !(out.runs >= 1) || !(out.seconds > 2) || !(out.width > 0) ||
+        !(out.height > 0)) {
         console.error('usage: node bench/web_figures.mjs BUILD_WEB [OTHER_BUILD_WEB ...] ' +
-                      '[--runs N] [--seconds S]');
+                      '[--runs N] [--seconds S] [--size WIDTHxHEIGHT]');
         process.exit(2);
     }
     return out;
@@ -120,7 +125,7 @@ async function openPage(browser, url, plan = []) {
         if (m.text().startsWith('zorvath:')) said.push(m.text());
     });
     page.on('pageerror', (e) => said.push(`page error: ${e.message}`));
-    await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+    await page.setViewport({ width: viewport.width, height: viewport.height, deviceScaleFactor: 1 });
     await page.evaluateOnNewDocument((keys) => {
         window.__frames = [];
         let frame = -1;
@@ -268,6 +273,7 @@ const fmt = (r) =>
 const median = (xs) => quantile([...xs].sort((a, b) => a - b), 0.5);
 
 const args = parseArgs(process.argv.slice(2));
+const viewport = { width: args.width, height: args.height };
 const keys = plannedKeys();
 const work = mkdtempSync(join(tmpdir(), 'zorvath-web-figures-'));
 const servers = [];
