@@ -2,9 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The real backend: an SDL2 window presented through the renderer, the keyboard by
-// scancode, joystick 0 (through SDL's gamepad mappings when it has one), and SDL's
-// millisecond clock; and what a desktop window owes its player: resizing, fullscreen,
-// screenshots and the pause.
+// scancode, joystick 0 (stick.cpp), and SDL's millisecond clock; and what a desktop window owes its
+// player: resizing, fullscreen, screenshots and the pause.
 #include "backends/sdl/backend.h"
 
 #include <SDL.h>
@@ -24,9 +23,9 @@
 #include "backends/sdl/mute_sign.h"
 #include "backends/sdl/picture.h"
 #include "backends/sdl/screenshot.h"
+#include "backends/sdl/stick.h"
 #include "base/say.h"
 #include "platform/backend.h"
-#include "platform/gamepad.h"
 #include "platform/real_clock.h"
 #include "platform/signals.h"
 #include "raster/composition.h"
@@ -115,7 +114,7 @@ class SdlBackend : public Backend {
     }
 
     ~SdlBackend() override {
-        CloseStick();
+        stick_.Close();
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -137,35 +136,8 @@ class SdlBackend : public Backend {
         return held ? static_cast<std::int16_t>(-32768) : static_cast<std::int16_t>(0);
     }
 
-    int JoyCount() override {
-        if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return 0;
-        return std::max(0, SDL_NumJoysticks());
-    }
-
-    bool JoyRead(int id, JoyReading& out) override {
-        if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return false;
-        // The update also finds sticks unplugged or plugged in since the last read.
-        SDL_JoystickUpdate();
-        // A stick plugged back in is a new device to SDL: the old handle stays dead, so open
-        // whatever is number `id` now.
-        if (joystick_ != nullptr && !SDL_JoystickGetAttached(joystick_)) CloseStick();
-        if (joystick_ == nullptr) {
-            if (!OpenStick(id)) return false;
-            SDL_JoystickUpdate();
-        }
-        if (!SDL_JoystickGetAttached(joystick_)) return false;
-        if (pad_ != nullptr) {
-            out = PadReading(ReadPad());
-            return true;
-        }
-        out.x = static_cast<std::uint32_t>(SDL_JoystickGetAxis(joystick_, 0) + 32768);
-        std::uint32_t held = 0;
-        for (int b = 0; b < SDL_JoystickNumButtons(joystick_); ++b) {
-            held += SDL_JoystickGetButton(joystick_, b) ? 1u : 0u;
-        }
-        out.buttons = held;
-        return true;
-    }
+    int JoyCount() override { return stick_.Count(); }
+    bool JoyRead(int id, JoyReading& out) override { return stick_.Read(id, out); }
 
     bool PollClose() override {
         Drain();
@@ -245,55 +217,6 @@ class SdlBackend : public Backend {
     }
 
    private:
-    bool OpenStick(int id) {
-        if (id < 0 || id >= SDL_NumJoysticks()) return false;
-        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 && SDL_IsGameController(id)) {
-            pad_ = SDL_GameControllerOpen(id);
-            if (pad_ != nullptr) {
-                joystick_ = SDL_GameControllerGetJoystick(pad_);
-                return true;
-            }
-        }
-        joystick_ = SDL_JoystickOpen(id);
-        return joystick_ != nullptr;
-    }
-
-    void CloseStick() {
-        if (pad_ != nullptr) {
-            SDL_GameControllerClose(pad_);  // closes its joystick too
-        } else if (joystick_ != nullptr) {
-            SDL_JoystickClose(joystick_);
-        }
-        pad_ = nullptr;
-        joystick_ = nullptr;
-    }
-
-    PadState ReadPad() {
-        static constexpr std::pair<SDL_GameControllerButton, PadButton> kButtons[] = {
-            {SDL_CONTROLLER_BUTTON_A, PadButton::A},
-            {SDL_CONTROLLER_BUTTON_B, PadButton::B},
-            {SDL_CONTROLLER_BUTTON_X, PadButton::X},
-            {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
-            {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
-            {SDL_CONTROLLER_BUTTON_GUIDE, PadButton::Guide},
-            {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
-            {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::LeftStick},
-            {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::RightStick},
-            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
-            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
-            {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
-            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
-            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
-            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
-        };
-        PadState s;
-        for (const auto& [sdl, ours] : kButtons) {
-            s.Set(ours, SDL_GameControllerGetButton(pad_, sdl) != 0);
-        }
-        s.leftX = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX);
-        return s;
-    }
-
     void Drain() {
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) Note(e);
@@ -397,8 +320,7 @@ class SdlBackend : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    SDL_Joystick* joystick_ = nullptr;
-    SDL_GameController* pad_ = nullptr;  // set when joystick_ is read through a mapping
+    SdlStick stick_;
     RealClock clock_;
     KeyBindings keys_;
     MuteSign muteSign_;
