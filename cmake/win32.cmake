@@ -28,11 +28,11 @@ zorvath_layer(zorvath_shell DIR shell
 target_compile_definitions(zorvath_shell PRIVATE
     ZORVATH_VERSION="${PROJECT_VERSION}" ZORVATH_DATA_FROM_PROGRAM="data")
 
-add_executable(zorvath shell/main.cpp)
+# A windowed program, so that Explorer opens no console beside it; its lines still reach a
+# pipe, a file or the console it was started from (UseParentConsole). -s leaves the symbols
+# out.
+add_executable(zorvath WIN32 shell/main.cpp)
 target_link_libraries(zorvath PRIVATE zorvath_shell)
-# A console program, so that its lines reach a console, a pipe or Wine's terminal alike; one
-# started from Explorer lets go of the console it was given (UseParentConsole). -s leaves
-# the symbols out.
 target_link_options(zorvath PRIVATE -static -static-libgcc -static-libstdc++ -s)
 # The tunes as the page has them: rendered on the build's host with FluidSynth, the same
 # soundfont and the same settings, but kept as WAV, so the program never needs a synth.
@@ -83,8 +83,8 @@ target_sources(zorvath PRIVATE ${CMAKE_BINARY_DIR}/zorvath.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/zorvath.rc PROPERTIES
     OBJECT_DEPENDS "${ZORVATH_ICO};${ZORVATH_MANIFEST}")
 
-# Tests of the Windows sound, built for Windows and run under Wine by
-# scripts/windows-test.sh (cmake --build build-windows --target test_win32_audio); Debian's
+# Tests of the Windows sound and window, built for Windows and run under Wine by
+# scripts/windows-test.sh (cmake --build build-windows --target test_win32_audio ...); Debian's
 # googletest sources are built with the cross compiler for them.
 set(ZORVATH_GTEST_SOURCES /usr/src/googletest CACHE PATH "googletest's sources (Debian: googletest)")
 if(EXISTS ${ZORVATH_GTEST_SOURCES}/CMakeLists.txt)
@@ -99,4 +99,9 @@ if(EXISTS ${ZORVATH_GTEST_SOURCES}/CMakeLists.txt)
     target_link_libraries(test_win32_audio PRIVATE zorvath_sound zorvath_backend_win32
                                                    zorvath_backend_headless gtest)
     target_link_options(test_win32_audio PRIVATE -static -static-libgcc -static-libstdc++)
+    # The window inside the system's own loops (a drag of the frame, the window menu).
+    add_executable(test_win32_window EXCLUDE_FROM_ALL tests/win32/test_win32_window.cpp
+                                                      ${CMAKE_BINARY_DIR}/test_manifest.rc)
+    target_link_libraries(test_win32_window PRIVATE zorvath_backend_win32 gtest gtest_main)
+    target_link_options(test_win32_window PRIVATE -static -static-libgcc -static-libstdc++)
 endif()

@@ -6,9 +6,11 @@
 # every committed recording replays to its pinned digest, a 200-game random run gives the
 # Linux run's trace line for line, a player whose name is not ASCII keeps a record, the
 # sound plays on a device and without one, the real window under Xvfb shows Linux's title
-# and answers its keys (tests/test_wine_window.cpp, from ZORVATH's build folder), and the
-# installer installs, runs and uninstalls cleanly. Says in one line that the Windows tests
-# are skipped when Wine or MinGW cannot be had.
+# and answers its keys (tests/test_wine_window.cpp, from ZORVATH's build folder), the game
+# goes on inside the system's own loops (a drag of the frame, the window menu), and the
+# installer installs, runs and uninstalls cleanly. The program is a windowed one whose lines
+# still reach a pipe. Says in one line that the Windows tests are skipped when Wine or MinGW
+# cannot be had.
 #   scripts/windows-test.sh ZORVATH
 set -euo pipefail
 trap 'echo "windows-test.sh: the check at line $LINENO failed" >&2' ERR
@@ -29,7 +31,8 @@ setup="$(head -1 <<<"$packed")"
 zip="$(tail -1 <<<"$packed")"
 exe="$PWD/build-windows/zorvath.exe"
 work="$(mktemp -d)"
-trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+xvfb=
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; "$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 # A prefix of our own, never the user's ~/.wine; its user is named Zoë. Wine makes no menu
 # entries on the Linux desktop for what the installer puts in the Start menu.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all USER=Zoë WINEDLLOVERRIDES=winemenubuilder.exe=d
@@ -38,6 +41,25 @@ win() { "$wine" "$exe" "$@"; }
 printf '#!/bin/sh\nexec %s %s "$@"\n' "$wine" "$exe" >"$work/zorvath-wine"
 chmod +x "$work/zorvath-wine"
 win --version >/dev/null 2>&1 # makes the prefix
+
+# A windowed program, so Explorer opens no console for it; its lines reach a pipe all the
+# same (the fault lines below, the traces and the figures too), and started with no console
+# at all it plays and writes its files.
+x86_64-w64-mingw32-objdump -p "$exe" >"$work/headers.txt"
+grep -q '^Subsystem.*(Windows GUI)' "$work/headers.txt" ||
+    { echo "windows-test.sh: $exe is not linked as a windowed program" >&2; exit 1; }
+win --version | tr -d '\r' | grep -qx 'zorvath [0-9.]*'
+win --help >"$work/help.txt"
+grep -q '^usage: zorvath' "$work/help.txt"
+[ "$(win --no-such-option 2>&1 >/dev/null | tr -d '\r')" = "zorvath: unknown option --no-such-option (zorvath --help lists them)" ]
+mkdir -p "$work/no-console"
+"$wine" start /wait /unix "$exe" --headless --games 1 --input random:3 --seed 3 \
+    --data-dir "Z:${work//\//\\}\\no-console" --trace "Z:${work//\//\\}\\no-console\\trace.jsonl" \
+    >/dev/null 2>&1
+"$linux" --headless --games 1 --input random:3 --seed 3 --data-dir "$work/no-console-linux" \
+    --trace "$work/no-console-linux.jsonl" 2>/dev/null
+cmp "$work/no-console/trace.jsonl" "$work/no-console-linux.jsonl"
+
 scripts/golden.sh check "$work/zorvath-wine"
 
 # The same random player and seed on both systems, trace for trace.
@@ -78,7 +100,7 @@ grep -q "it is not a regular file" "$work/fault-windows.txt"
 # The sound, from the data folder in ゆき: with Wine's drivers turned off there is no device
 # and play is silent; on ALSA's null device the mixer is fed. A waiting effect waits as long
 # either way.
-cmake --build build-windows -j "${JOBS:-2}" --target test_win32_audio >/dev/null
+cmake --build build-windows -j "${JOBS:-2}" --target test_win32_audio test_win32_window >/dev/null
 audio() {
     local log="$work/audio-$1.txt"
     shift
@@ -94,12 +116,31 @@ printf 'pcm.!default {\n  type null\n}\n' >"$work/alsa/.asoundrc"
 audio null HOME="$work/alsa"
 grep -q "playing on Wine's default device" "$work/audio-null.txt"
 
+# The game inside the system's own loops, on an X server of its own. Wine's desktop is
+# made by the first program that needs one, on that program's display, and outlives it a
+# while: the prefix goes idle before and after, so this one is made on this server and the
+# window test below makes its own.
+"$wineserver" -w
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+if ! DISPLAY=":$(cat "$work/display")" "$wine" build-windows/test_win32_window.exe \
+    >"$work/win32-window.txt" 2>&1; then
+    cat "$work/win32-window.txt" >&2
+    exit 1
+fi
+"$wineserver" -w
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+xvfb=
+
 # The real window under Xvfb, beside the Linux window.
 ZORVATH_WINDOWS_EXE="$exe" "$window_test" >"$work/window.txt" 2>&1 || {
     cat "$work/window.txt" >&2
     exit 1
 }
-grep -q "PASSED.* 2 tests" "$work/window.txt" || { cat "$work/window.txt" >&2; exit 1; }
+grep -q "PASSED.* 7 tests" "$work/window.txt" || { cat "$work/window.txt" >&2; exit 1; }
+echo "windows-test.sh: pads are not driven under Wine, which has no device to drive; the slots a count asks about are tested on Linux (test_windows_pads)"
 
 # The installer: silent, per user, into the user's programs folder; the program there plays
 # as Linux's; the uninstaller takes away all it put there, and the player's record stays.

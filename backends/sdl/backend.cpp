@@ -20,7 +20,6 @@
 #include <utility>
 
 #include "backends/sdl/desktop_video.h"
-#include "backends/sdl/mute_sign.h"
 #include "backends/sdl/picture.h"
 #include "backends/sdl/screenshot.h"
 #include "backends/sdl/stick.h"
@@ -29,6 +28,7 @@
 #include "platform/real_clock.h"
 #include "platform/signals.h"
 #include "raster/composition.h"
+#include "raster/mute_sign.h"
 #include "raster/pause_picture.h"
 
 namespace zv {
@@ -313,7 +313,13 @@ class SdlBackend : public Backend {
             SDL_RenderClear(renderer_);
         }
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        muteSign_.Draw(renderer_);
+        for (const MuteSign::Patch& r : muteSign_.Patches()) {
+            SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(Red(r.colour)),
+                                   static_cast<Uint8>(Green(r.colour)),
+                                   static_cast<Uint8>(Blue(r.colour)), 255);
+            const SDL_Rect rect{r.x, r.y, r.w, r.h};
+            SDL_RenderFillRect(renderer_, &rect);
+        }
         SDL_RenderPresent(renderer_);
     }
 

@@ -17,9 +17,9 @@ namespace zv {
 // Opens the real window (hidden until ShowWindow). Throws std::runtime_error on failure.
 std::unique_ptr<Backend> MakeWin32Backend(const DesktopOptions& options);
 
-// The program's lines go to the console or pipe it was started with, and Ctrl+C or
-// Ctrl+Break there ends the run as the close box does. Started from Explorer, the console
-// was made for the program alone: it is let go, so only the window shows.
+// The program's lines go to the pipe or file it was started with, or else to the console it
+// was started from, where Ctrl+C or Ctrl+Break ends the run as the close box does. The
+// program is a windowed one: started from Explorer, it has no console at all.
 void UseParentConsole();
 // Whether the console asked the run to end.
 bool ConsoleBreak();

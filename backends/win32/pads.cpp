@@ -45,7 +45,7 @@ PadState FromXInput(const XINPUT_GAMEPAD& g) {
 
 // XInput is loaded, not linked: the program then starts on a system without it, keyboard
 // only. 1.4 comes with Windows 10; 9.1.0 with every Windows since Vista.
-Pads::Pads() {
+Pads::Pads() : xinputSlots_(kXInputSlots) {
     for (const wchar_t* name : {L"xinput1_4.dll", L"xinput9_1_0.dll"}) {
         if (HMODULE lib = LoadLibraryW(name)) {
             getState_ = reinterpret_cast<GetState>(
@@ -56,40 +56,64 @@ Pads::Pads() {
 }
 
 int Pads::Count() {
+    const std::uint32_t now = timeGetTime();
     xinput_.clear();
     raw_.clear();
     XINPUT_STATE state;
     for (unsigned slot = 0; getState_ != nullptr && slot < kXInputSlots; ++slot) {
-        if (getState_(slot, &state) == ERROR_SUCCESS) xinput_.push_back(slot);
+        if (xinputSlots_.Ask(slot, now)) {
+            xinputSlots_.Found(slot, getState_(slot, &state) == ERROR_SUCCESS, now);
+        }
+        if (xinputSlots_.Plugged(slot)) xinput_.push_back(slot);
     }
     // A pad XInput reads is also a joystick of the multimedia API; it is counted once.
     if (xinput_.empty()) {
         const UINT devices = joyGetNumDevs();
+        if (rawSlots_.Size() != devices) rawSlots_.Resize(devices);
         for (UINT id = 0; id < devices; ++id) {
-            JOYINFOEX info{};
-            info.dwSize = sizeof info;
-            info.dwFlags = JOY_RETURNX | JOY_RETURNBUTTONS;
-            if (joyGetPosEx(id, &info) == JOYERR_NOERROR) raw_.push_back(id);
+            if (rawSlots_.Ask(id, now)) {
+                JOYINFOEX info{};
+                info.dwSize = sizeof info;
+                info.dwFlags = JOY_RETURNX | JOY_RETURNBUTTONS;
+                rawSlots_.Found(id, joyGetPosEx(id, &info) == JOYERR_NOERROR, now);
+            }
+            if (rawSlots_.Plugged(id)) raw_.push_back(id);
         }
     }
     return static_cast<int>(xinput_.size() + raw_.size());
 }
 
+void Pads::DevicesChanged() {
+    xinputSlots_.DevicesChanged();
+    rawSlots_.DevicesChanged();
+}
+
 bool Pads::Read(int id, JoyReading& out) {
     if (id < 0) return false;
     const auto k = static_cast<std::size_t>(id);
+    const std::uint32_t now = timeGetTime();
     if (k < xinput_.size()) {
+        const unsigned slot = xinput_[k];
+        // Unplugged, it reads at rest at once, and its empty slot is asked about only now
+        // and then, until the pad is back.
         XINPUT_STATE state{};
-        out = getState_(xinput_[k], &state) == ERROR_SUCCESS ? PadReading(FromXInput(state.Gamepad))
-                                                             : PadReading(PadState{});
+        bool plugged = false;
+        if (xinputSlots_.Ask(slot, now)) {
+            plugged = getState_(slot, &state) == ERROR_SUCCESS;
+            xinputSlots_.Found(slot, plugged, now);
+        }
+        out = plugged ? PadReading(FromXInput(state.Gamepad)) : PadReading(PadState{});
         return true;
     }
     if (k - xinput_.size() >= raw_.size()) return false;
     const UINT joy = raw_[k - xinput_.size()];
+    if (!rawSlots_.Ask(joy, now)) return false;
     JOYINFOEX info{};
     info.dwSize = sizeof info;
     info.dwFlags = JOY_RETURNX | JOY_RETURNBUTTONS;
-    if (joyGetPosEx(joy, &info) != JOYERR_NOERROR) return false;
+    const bool plugged = joyGetPosEx(joy, &info) == JOYERR_NOERROR;
+    rawSlots_.Found(joy, plugged, now);
+    if (!plugged) return false;
     JOYCAPSW caps{};
     std::uint32_t x = info.dwXpos;
     // The axis on 0..65535, whatever range the driver gives.
@@ -105,6 +129,7 @@ bool Pads::Read(int id, JoyReading& out) {
 
 std::vector<std::string> Pads::Describe() {
     std::vector<std::string> lines;
+    DevicesChanged();
     const int n = Count();
     for (int k = 0; k < n; ++k) {
         const auto i = static_cast<std::size_t>(k);

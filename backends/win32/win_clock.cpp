@@ -38,6 +38,20 @@ bool WinClock::WaitMessage(std::uint32_t ms) {
            WAIT_OBJECT_0;
 }
 
+void WinClock::SleepQuietly(std::uint32_t due) {
+    for (;;) {
+        const auto left = static_cast<std::int32_t>(due - Ticks());
+        if (left <= 0) return;
+        LARGE_INTEGER when;
+        when.QuadPart = left > 1 ? -static_cast<LONGLONG>(left - 1) * 10000 : -kFinalStep;
+        if (timer_ != nullptr && SetWaitableTimer(timer_, &when, 0, nullptr, nullptr, FALSE)) {
+            WaitForSingleObject(timer_, INFINITE);
+        } else {
+            ::Sleep(left > 1 ? static_cast<DWORD>(left - 1) : 1);
+        }
+    }
+}
+
 bool WinClock::SleepUntil(std::uint32_t due, const std::function<bool()>& onMessage) {
     for (;;) {
         const auto left = static_cast<std::int32_t>(due - Ticks());

@@ -28,6 +28,8 @@ class WinClock {
     // wait; `onMessage` handles the queue and says whether the wait ends there (true).
     // Returns true when a message ended it.
     bool SleepUntil(std::uint32_t due, const std::function<bool()>& onMessage);
+    // Sleeps until the clock reads `due`, deaf to the window's messages.
+    void SleepQuietly(std::uint32_t due);
     // Waits for a message at most `ms`; true when one came.
     static bool WaitMessage(std::uint32_t ms);
 

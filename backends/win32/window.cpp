@@ -12,6 +12,8 @@
 #include <string>
 
 #include "backends/win32/backend.h"
+#include "backends/win32/gdi_picture.h"
+#include "backends/win32/message_pump.h"
 #include "backends/win32/pads.h"
 #include "backends/win32/scan_codes.h"
 #include "backends/win32/screenshot.h"
@@ -21,6 +23,7 @@
 #include "platform/key_names.h"
 #include "platform/signals.h"
 #include "raster/composition.h"
+#include "raster/mute_sign.h"
 #include "raster/pause_picture.h"
 
 namespace zv {
@@ -32,6 +35,10 @@ constexpr DWORD kBorderless = WS_POPUP;
 // A wait on events alone looks at the console's Ctrl+C this often.
 constexpr std::uint32_t kLongestEventWaitMs = 200;
 constexpr std::uint32_t kLongestPauseWaitMs = 1000;
+// Inside the system's own loops (a drag of the frame, its menu) a frame due sooner than
+// this is waited for there and then, so frames keep their period: the ticks that give the
+// game its turns may come late by as much as their spacing.
+constexpr std::int32_t kLoopWaitMs = 2 * MessagePump::kTickMs;
 // The usages of the keys the window itself answers.
 constexpr int kSpaceUsage = 44;
 
@@ -133,7 +140,7 @@ class Win32Backend : public Backend {
         paused_ = PausedPicture(shown_, PauseSign());
         Draw(paused_);
         while (!resume_ && !closeRequested_ && !CloseSignalled() && !ConsoleBreak()) {
-            WinClock::WaitMessage(kLongestPauseWaitMs);
+            AwaitMessage(kLongestPauseWaitMs);
             Pump();
             ActOnRequests();
         }
@@ -146,20 +153,50 @@ class Win32Backend : public Backend {
 
    protected:
     void SleepFor(const WakeUp& wake) override {
+        if (pump_.InSystemLoop()) {
+            SleepInSystemLoop(wake);
+            return;
+        }
         if (!wake.onEvent) {
-            // Messages are answered meanwhile, so the window stays alive; they end nothing.
-            if (wake.at) clock_.SleepUntil(*wake.at, [this] { return Pump(), false; });
+            // Messages are answered meanwhile, so the window stays alive; they end nothing
+            // but a drag of the frame, whose loop then gives the game its turns.
+            if (wake.at) {
+                clock_.SleepUntil(*wake.at, [this] { return Pump(), pump_.InSystemLoop(); });
+            }
             return;
         }
         if (HasMessages()) return;
         if (!wake.at) {
-            WinClock::WaitMessage(kLongestEventWaitMs);
+            AwaitMessage(kLongestEventWaitMs);
             return;
         }
         clock_.SleepUntil(*wake.at + wake.slackMs, [this] { return Pump(), true; });
     }
 
    private:
+    // Inside the system's loops only their timer's tick wakes the game (an event, too, wakes
+    // it no sooner); a wait shorter than the ticks' spacing is slept through at once.
+    void SleepInSystemLoop(const WakeUp& wake) {
+        if (wake.at) {
+            const auto left = static_cast<std::int32_t>(*wake.at - clock_.Ticks());
+            if (left <= 0) return;
+            if (left <= kLoopWaitMs) {
+                clock_.SleepQuietly(*wake.at);
+                return;
+            }
+        }
+        pump_.AwaitTick();
+    }
+
+    // Waits for a message at most `ms`; inside the system's loops, until their next tick.
+    void AwaitMessage(std::uint32_t ms) {
+        if (pump_.InSystemLoop()) {
+            pump_.AwaitTick();
+        } else {
+            WinClock::WaitMessage(ms);
+        }
+    }
+
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (msg == WM_NCCREATE) {
             const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lp);
@@ -169,7 +206,9 @@ class Win32Backend : public Backend {
         auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (self != nullptr) {
             LRESULT result = 0;
-            if (self->Handle(msg, wp, lp, result)) return result;
+            if (self->pump_.Handle(hwnd, msg, wp) || self->Handle(msg, wp, lp, result)) {
+                return result;
+            }
         }
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
@@ -209,6 +248,9 @@ class Win32Backend : public Backend {
                 // Alt alone would open the window menu and hold the game while it is open.
                 if ((wp & 0xFFF0) == SC_KEYMENU) return true;
                 return false;
+            case WM_DEVICECHANGE:
+                pads_.DevicesChanged();
+                return false;
             default:
                 return false;
         }
@@ -238,6 +280,8 @@ class Win32Backend : public Backend {
             closeRequested_ = true;
         } else if (wp == 'M' && !ctrl && !alt) {
             MuteKeyPressed();
+            muteSign_.Changed(MuteSign::Clock::now());
+            Draw(holding_ ? paused_ : shown_);
         } else if (wp == 'P' || wp == VK_PAUSE || wp == VK_ESCAPE) {
             if (holding_) resume_ = true;
             if (Playing() && !holding_) pauseAsked_ = true;
@@ -251,15 +295,8 @@ class Win32Backend : public Backend {
     static bool HasMessages() { return GetQueueStatus(QS_ALLINPUT) != 0; }
 
     void Pump() {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_QUIT) {
-                closeRequested_ = true;
-                continue;
-            }
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
+        if (pump_.Pump()) closeRequested_ = true;
+        if (muteSign_.Expired(MuteSign::Clock::now())) Draw(holding_ ? paused_ : shown_);
     }
 
     void ActOnRequests() {
@@ -334,47 +371,20 @@ class Win32Backend : public Backend {
         InvalidateRect(window_, nullptr, FALSE);
     }
 
-    // The picture at the largest whole scale that fits (or filling the window, keeping its
-    // shape, without integer scaling), centred, and black around it.
-    void Draw(const Picture& picture) {
-        if (picture.pixels.empty()) return;
-        RECT c;
-        GetClientRect(window_, &c);
-        const int cw = c.right, ch = c.bottom;
-        int w = kClientWidth, h = kClientHeight;
-        if (integerScaling_) {
-            const int scale = std::max(1, std::min(cw / kClientWidth, ch / kClientHeight));
-            w = kClientWidth * scale;
-            h = kClientHeight * scale;
-        } else if (cw * kClientHeight < ch * kClientWidth) {
-            w = cw;
-            h = cw * kClientHeight / kClientWidth;
-        } else {
-            h = ch;
-            w = ch * kClientWidth / kClientHeight;
+    // The picture, and the mute sign over it while it shows.
+    void Draw(const Picture& given) {
+        if (given.pixels.empty()) return;
+        const Picture* shown = &given;
+        if (muteSign_.Shows()) {
+            signed_ = given;
+            muteSign_.Paint(signed_);
+            shown = &signed_;
         }
-        const int x = (cw - w) / 2, y = (ch - h) / 2;
-        HDC dc = GetDC(window_);
-        const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        const RECT borders[] = {
-            {0, 0, cw, y}, {0, y + h, cw, ch}, {0, y, x, y + h}, {x + w, y, cw, y + h}};
-        for (const RECT& b : borders) {
-            if (b.right > b.left && b.bottom > b.top) FillRect(dc, &b, black);
-        }
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = picture.width;
-        bi.bmiHeader.biHeight = -picture.height;  // top row first
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, x, y, w, h, 0, 0, picture.width, picture.height, picture.pixels.data(),
-                      &bi, DIB_RGB_COLORS, SRCCOPY);
-        ReleaseDC(window_, dc);
+        DrawPicture(window_, *shown, integerScaling_);
     }
 
     HWND window_ = nullptr;
+    MessagePump pump_;
     WinClock clock_;
     KeyBindings keys_;
     Pads pads_;
@@ -387,6 +397,8 @@ class Win32Backend : public Backend {
     WINDOWPLACEMENT placement_{};
     Picture shown_;   // the last picture the game presented
     Picture paused_;  // it dimmed under the sign, while the pause holds
+    MuteSign muteSign_;
+    Picture signed_;  // what is drawn, with the mute sign over it
     bool pauseOnFocusLoss_ = true;
     bool pauseAsked_ = false;
     bool byFocus_ = false;  // the focus went; Space may resume as well as P

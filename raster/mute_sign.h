@@ -1,14 +1,15 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The small sign M shows in the window's corner: a speaker with waves for a moment after the
-// sound comes back, a crossed one for as long as it is muted. It is drawn over the picture on
-// the screen only, so neither the game's picture nor a screenshot has it.
+// The small sign M shows in a window's corner: a speaker with waves for a moment after the
+// sound comes back, a crossed one for as long as it is muted. A window draws it over the
+// picture on the screen only, so neither the game's picture nor a screenshot has it.
 #pragma once
-#include <SDL.h>
-
 #include <chrono>
 #include <optional>
+#include <vector>
+
+#include "raster/picture.h"
 
 namespace zv {
 
@@ -29,8 +30,17 @@ class MuteSign {
         return !muted_;
     }
     bool Muted() const { return muted_; }
-    // Draws the sign, if it shows, over the picture (in the picture's own pixels).
-    void Draw(SDL_Renderer* renderer) const;
+    bool Shows() const { return muted_ || until_.has_value(); }
+
+    // The sign as rectangles in the picture's pixels, in the order they are drawn; none while
+    // it does not show.
+    struct Patch {
+        int x, y, w, h;
+        Pixel colour;
+    };
+    std::vector<Patch> Patches() const;
+    // Paints the sign, if it shows, into `picture`'s own pixels.
+    void Paint(Picture& picture) const;
 
    private:
     static constexpr std::chrono::milliseconds kShown{1500};
