@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "man_fixture.h"
+#include "png_file.h"
 #include "raster/picture.h"
 #include "records/hiscore.h"
 #include "trace_lines.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using zv::testing::LoadPng;
 using zv::testing::Spawn;
 using zv::testing::WaitExit;
 
@@ -172,25 +174,6 @@ unsigned long PixelAt(Display* d, Window w, int x, int y) {
     if (img == nullptr) return 0xFFFFFFFFul;
     const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
     XDestroyImage(img);
-    return p;
-}
-
-zv::Picture LoadPng(const std::string& path) {
-    zv::Picture p;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr) return p;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (s == nullptr) return p;
-    p.width = s->w;
-    p.height = s->h;
-    p.bitsPerPixel = 32;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                          static_cast<ptrdiff_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) p.pixels.push_back(row[x] & 0xFFFFFF);
-    }
-    SDL_FreeSurface(s);
     return p;
 }
 

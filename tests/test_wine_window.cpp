@@ -25,6 +25,7 @@
 #include "common/game_record.h"
 #include "common/language.h"
 #include "man_fixture.h"
+#include "png_file.h"
 #include "raster/composition.h"
 #include "raster/picture.h"
 #include "records/hiscore.h"
@@ -34,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using zv::testing::LoadPng;
 using zv::testing::Spawn;
 using zv::testing::WaitExit;
 
@@ -136,15 +138,7 @@ std::optional<int> RunnerAt(const zv::Picture& p) {
 pid_t SpawnOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                       int& master) {
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        args.reserve(argv.size() + 1);
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    if (pid == 0) zv::testing::ExecWith(argv, env);
     return pid;
 }
 
@@ -168,23 +162,19 @@ std::string TerminalText(int master) {
     return text;
 }
 
-zv::Picture LoadPng(const std::string& path) {
-    zv::Picture p;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr) return p;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (s == nullptr) return p;
-    p.width = s->w;
-    p.height = s->h;
-    p.bitsPerPixel = 32;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                          static_cast<ptrdiff_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) p.pixels.push_back(row[x] & 0xFFFFFF);
+// Whether `p` is a whole picture with the (English) pause sign in its middle.
+bool ShowsPauseSign(const zv::Picture& p) {
+    static const zv::Picture sign =
+        zv::LoadPicture(std::string(ZORVATH_ASSET_DIR) + "/en/pause.bmp");
+    const int left = (zv::kClientWidth - sign.width) / 2;
+    const int top = (zv::kClientHeight - sign.height) / 2;
+    if (p.width != zv::kClientWidth || p.height != zv::kClientHeight) return false;
+    for (int y = 0; y < sign.height; ++y) {
+        for (int x = 0; x < sign.width; ++x) {
+            if (p.At(left + x, top + y) != sign.At(x, y)) return false;
+        }
     }
-    SDL_FreeSurface(s);
-    return p;
+    return true;
 }
 
 // What the close box sends: the window manager's request to close the window.
@@ -334,29 +324,19 @@ TEST_F(WineWindow, TheTitleIsLinuxsAndTheKeysAndTheCloseBoxWork) {
               zv::BestDistanceCaption(zv::Language::English, -zv::BestDistanceFile::kOffset));
 
     StartAGame(w);
-    const zv::Picture sign = zv::LoadPicture(std::string(ZORVATH_ASSET_DIR) + "/en/pause.bmp");
-    const int left = (zv::kClientWidth - sign.width) / 2;
-    const int top = (zv::kClientHeight - sign.height) / 2;
-    auto showsSign = [&](const zv::Picture& p) {
-        if (p.width != zv::kClientWidth || p.height != zv::kClientHeight) return false;
-        for (int y = 0; y < sign.height; ++y)
-            for (int x = 0; x < sign.width; ++x)
-                if (p.At(left + x, top + y) != sign.At(x, y)) return false;
-        return true;
-    };
     Key(d, XK_p, true);
     Key(d, XK_p, false);
-    const zv::Picture paused = AwaitPicture(w, showsSign);
-    ASSERT_TRUE(showsSign(paused)) << "P did not pause";
+    const zv::Picture paused = AwaitPicture(w, ShowsPauseSign);
+    ASSERT_TRUE(ShowsPauseSign(paused)) << "P did not pause";
     EXPECT_EQ(paused.At(kGaugeX, kGaugeY), (kGauge >> 1) & 0x7F7F7F) << "the frame is dimmed";
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(Grab(d, w).pixels == paused.pixels) << "nothing moves while paused";
     Key(d, XK_p, true);
     Key(d, XK_p, false);
     const zv::Picture again = AwaitPicture(w, [&](const zv::Picture& p) {
-        return Shows(p, kGaugeX, kGaugeY, kGauge) && !showsSign(p);
+        return Shows(p, kGaugeX, kGaugeY, kGauge) && !ShowsPauseSign(p);
     });
-    EXPECT_TRUE(Shows(again, kGaugeX, kGaugeY, kGauge) && !showsSign(again))
+    EXPECT_TRUE(Shows(again, kGaugeX, kGaugeY, kGauge) && !ShowsPauseSign(again))
         << "P again did not go on";
 
     AskToClose(d, w);
@@ -477,16 +457,6 @@ TEST_F(WineWindow, MShowsTheMuteSignAsOnLinux) {
 // Esc and Pause pause a game as P does, and go on with it; Ctrl+Q ends the run at once, with
 // 0, a game in progress or not.
 TEST_F(WineWindow, EscAndPausePauseAndCtrlQEndsTheRun) {
-    const zv::Picture sign = zv::LoadPicture(std::string(ZORVATH_ASSET_DIR) + "/en/pause.bmp");
-    const int left = (zv::kClientWidth - sign.width) / 2;
-    const int top = (zv::kClientHeight - sign.height) / 2;
-    auto showsSign = [&](const zv::Picture& p) {
-        if (p.width != zv::kClientWidth || p.height != zv::kClientHeight) return false;
-        for (int y = 0; y < sign.height; ++y)
-            for (int x = 0; x < sign.width; ++x)
-                if (p.At(left + x, top + y) != sign.At(x, y)) return false;
-        return true;
-    };
     for (const bool inPlay : {true, false}) {
         SCOPED_TRACE(inPlay ? "in play" : "on the title");
         const pid_t game = StartWindows({"--data-dir", WinePath(home / "windows")});
@@ -500,10 +470,10 @@ TEST_F(WineWindow, EscAndPausePauseAndCtrlQEndsTheRun) {
             for (const KeySym key : {XK_Escape, XK_Pause}) {
                 SCOPED_TRACE(XKeysymToString(key));
                 Tap(d, key);
-                EXPECT_TRUE(showsSign(AwaitPicture(w, showsSign))) << "it did not pause";
+                EXPECT_TRUE(ShowsPauseSign(AwaitPicture(w, ShowsPauseSign))) << "it did not pause";
                 Tap(d, key);
-                EXPECT_FALSE(showsSign(AwaitPicture(w, [&](const zv::Picture& p) {
-                    return Shows(p, kGaugeX, kGaugeY, kGauge) && !showsSign(p);
+                EXPECT_FALSE(ShowsPauseSign(AwaitPicture(w, [&](const zv::Picture& p) {
+                    return Shows(p, kGaugeX, kGaugeY, kGauge) && !ShowsPauseSign(p);
                 }))) << "it did not go on";
             }
         }

@@ -22,19 +22,25 @@
 
 namespace zv::testing {
 
+// In a child just forked: becomes `argv` with `env` added, or exits 127.
+[[noreturn]] inline void ExecWith(const std::vector<std::string>& argv,
+                                  const std::vector<std::string>& env) {
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
 // Starts `argv` with `env` added; its stdout goes to the file `out` when one is named.
 inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                    const std::string& out = "") {
     const pid_t pid = fork();
     if (pid == 0) {
         if (!out.empty() && std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(126);
-        for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        args.reserve(argv.size() + 1);
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        ExecWith(argv, env);
     }
     return pid;
 }
