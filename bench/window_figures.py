@@ -4,7 +4,8 @@
 
 """The game in a real window under Xvfb: processor time on the title, in play and on the
 game-over screen, each against a floor measured in the same run, the share of frames that
-begin in their due millisecond, and beside them how late this machine wakes from a 1 ms sleep.
+begin in their due millisecond, how many begin more than 2 ms after it, and beside them how
+late this machine wakes from a 1 ms sleep.
 
     bench/window_figures.py BUILD/zorvath [OTHER/zorvath ...] [--audio dummy|auto|DRIVER]
                             [--runs 1] [--cache DIR]
@@ -133,6 +134,13 @@ def frames_on_time(frames):
     return 100.0 * on_time / max(len(frames) - 1, 1)
 
 
+def frames_late(frames):
+    """How many frames began more than 2 ms after they were due, and the latest (ms)."""
+    lates = [cur["state"]["LastTick"] - prev["state"]["LastTick"] - (41 - prev["state"]["Level"])
+             for prev, cur in zip(frames, frames[1:])]
+    return sum(1 for late in lates if late > 2), max(lates, default=0)
+
+
 def game_env(display, audio, workdir, music, cache):
     env = audio_env(dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
                          XDG_CACHE_HOME=cache), audio)
@@ -181,6 +189,7 @@ def play_once(program, display, audio, workdir, music, cache):
     return {
         "play": share_between(samples, start + GUARD_MS, (died_at or start) - 200),
         "on_time": frames_on_time(frames),
+        "late": frames_late(frames),
         "frames": len(frames),
     }
 
@@ -306,7 +315,9 @@ def measure(args):
                                        not args.no_music, cache))
                 results[p].append(r)
                 print(f"  run {run + 1} {p}: title {r['title']:.2f} play {r['play']:.2f} "
-                      f"over {r['over']:.2f} on time {r['on_time']:.2f}", file=sys.stderr)
+                      f"over {r['over']:.2f} on time {r['on_time']:.2f}; frames begun more "
+                      f"than 2 ms late {r['late'][0]}, the latest {r['late'][1]} ms",
+                      file=sys.stderr)
             med, p99 = overshoots[-1]
             print(f"run {run + 1}: sleep overshoot of a 1 ms sleep: median {med:.0f} us, "
                   f"99th percentile {p99:.0f} us")
@@ -325,8 +336,12 @@ def measure(args):
     floor_med = {k: statistics.median(f[k] for f in floors) for k in floors[0]}
     rows = [(floor_name, floor_med)]
     for p, rs in results.items():
-        rows.append((p, {k: statistics.median(r[k] for r in rs) for k in rs[0]}))
+        rows.append((p, {k: statistics.median(r[k] for r in rs) for k in rs[0] if k != "late"}))
     print_rows(rows)
+    for p, rs in results.items():
+        print(f"{p}: frames begun more than 2 ms after they were due, over the runs: "
+              f"{sum(r['late'][0] for r in rs)} of {sum(r['frames'] - 1 for r in rs)}, "
+              f"the latest {max(r['late'][1] for r in rs)} ms")
     for p, rs in results.items():
         # Each run's ratio is taken within the run, against its own floor, then the median.
         ratios = [over_floor(r, f) for r, f in zip(rs, floors)]
