@@ -41,22 +41,6 @@ Picture Pattern() {
     return p;
 }
 
-Picture Grab(::Display* d, ::Window w) {
-    XWindowAttributes a;
-    XGetWindowAttributes(d, w, &a);
-    Picture p;
-    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (img == nullptr) return p;
-    p.width = a.width;
-    p.height = a.height;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            p.pixels.push_back(static_cast<Pixel>(XGetPixel(img, x, y) & 0xFFFFFF));
-    XDestroyImage(img);
-    return p;
-}
-
 void Tap(::Display* d, KeySym key, bool withAlt = false) {
     const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L);
     if (withAlt) XTestFakeKeyEvent(d, alt, True, CurrentTime);

@@ -26,6 +26,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using zv::testing::Grab;
 using zv::testing::LoadPng;
 using zv::testing::Spawn;
 using zv::testing::WaitExit;
@@ -148,24 +149,6 @@ TEST_F(RealWindow, CloseSignalEndsTheGameWaitingOnTheTitle) {
     kill(game, SIGTERM);
     EXPECT_EQ(WaitExit(game), 0) << "the signal did not end the game within 10 s";
     std::filesystem::remove_all(dataDir);
-}
-
-// What the window shows, read back from the server.
-zv::Picture Grab(Display* d, Window w) {
-    XWindowAttributes a;
-    XGetWindowAttributes(d, w, &a);
-    zv::Picture p;
-    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (img == nullptr) return p;
-    p.width = a.width;
-    p.height = a.height;
-    p.bitsPerPixel = 32;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            p.pixels.push_back(static_cast<zv::Pixel>(XGetPixel(img, x, y) & 0xFFFFFF));
-    XDestroyImage(img);
-    return p;
 }
 
 // The colour of one pixel of the window; 0xFFFFFFFF when it cannot be read.

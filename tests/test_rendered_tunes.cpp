@@ -35,26 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::FromFirstSound;
 using testing::kHeader;
 using testing::kRate;
 using testing::kSoundfont;
 using testing::OneNote;
+using testing::Samples;
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::int16_t> Samples(const std::vector<char>& bytes, std::size_t from) {
-    std::vector<std::int16_t> s(bytes.size() > from ? (bytes.size() - from) / 2 : 0);
-    if (!s.empty()) std::memcpy(s.data(), bytes.data() + from, s.size() * 2);
-    return s;
-}
-
-// The samples from the first clearly heard one on (rounded down to a whole stereo frame),
-// so that outputs which began at different moments can be laid side by side.
-std::vector<std::int16_t> FromFirstSound(const std::vector<std::int16_t>& s) {
-    std::size_t i = 0;
-    while (i < s.size() && std::abs(s[i]) <= 50) ++i;
-    i &= ~std::size_t{1};
-    return {s.begin() + static_cast<std::ptrdiff_t>(std::min(i, s.size())), s.end()};
-}
 
 // The largest difference of two outputs over their first `n` samples; -1 when either is
 // shorter.

@@ -37,10 +37,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
+using testing::FromFirstSound;
 using testing::kHeader;
 using testing::kRate;
 using testing::kSoundfont;
 using testing::PlayedThrough;
+using testing::Samples;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kBlock = 256;  // frames asked for at a time
@@ -206,23 +208,13 @@ TEST(StreamedRendering, AFollowedRenderingWaitsAtItsStartAndKeepsItsTimeAfter) {
     }
 }
 
-std::vector<std::int16_t> FromFirstSound(const std::vector<std::int16_t>& s) {
-    std::size_t i = 0;
-    while (i < s.size() && std::abs(s[i]) <= 50) ++i;
-    i &= ~std::size_t{1};
-    return {s.begin() + static_cast<long>(i), s.end()};
-}
-
 // The samples of the rendering at `path` once the renderer has put it there.
 std::vector<std::int16_t> RenderedSamples(const fs::path& path) {
     const auto start = Clock::now();
     while (!fs::exists(path) && Clock::now() - start < std::chrono::seconds(60)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const std::vector<char> bytes = Bytes(path);
-    std::vector<std::int16_t> s(bytes.size() > kHeader ? (bytes.size() - kHeader) / 2 : 0);
-    if (!s.empty()) std::memcpy(s.data(), bytes.data() + kHeader, s.size() * 2);
-    return s;
+    return Samples(Bytes(path), kHeader);
 }
 
 class FirstRun : public ::testing::Test {

@@ -35,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using zv::testing::Grab;
 using zv::testing::LoadPng;
 using zv::testing::Spawn;
 using zv::testing::WaitExit;
@@ -57,23 +58,6 @@ std::string WinePath(const fs::path& p) {
         if (c == '/') c = '\\';
     }
     return s;
-}
-
-zv::Picture Grab(Display* d, Window w) {
-    XWindowAttributes a;
-    zv::Picture p;
-    if (XGetWindowAttributes(d, w, &a) == 0) return p;
-    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (img == nullptr) return p;
-    p.width = a.width;
-    p.height = a.height;
-    p.bitsPerPixel = 32;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            p.pixels.push_back(static_cast<zv::Pixel>(XGetPixel(img, x, y) & 0xFFFFFF));
-    XDestroyImage(img);
-    return p;
 }
 
 bool Shows(const zv::Picture& p, int x, int y, zv::Pixel colour) {

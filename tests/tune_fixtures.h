@@ -4,8 +4,11 @@
 // What the tests of the rendered tunes share: the soundfont and rate the game renders with,
 // a file's bytes, and a MIDI file small enough to render in a moment.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +26,22 @@ inline constexpr std::size_t kHeader = 44;  // a rendering's WAV header
 inline std::vector<char> Bytes(const std::filesystem::path& p) {
     const std::string s = Slurp(p);
     return {s.begin(), s.end()};
+}
+
+// A file's bytes from `from` on as 16-bit samples in the machine's order.
+inline std::vector<std::int16_t> Samples(const std::vector<char>& bytes, std::size_t from) {
+    std::vector<std::int16_t> s(bytes.size() > from ? (bytes.size() - from) / 2 : 0);
+    if (!s.empty()) std::memcpy(s.data(), bytes.data() + from, s.size() * 2);
+    return s;
+}
+
+// The samples from the first clearly heard one on (rounded down to a whole stereo frame),
+// so that outputs which began at different moments can be laid side by side.
+inline std::vector<std::int16_t> FromFirstSound(const std::vector<std::int16_t>& s) {
+    std::size_t i = 0;
+    while (i < s.size() && std::abs(s[i]) <= 50) ++i;
+    i &= ~std::size_t{1};
+    return {s.begin() + static_cast<std::ptrdiff_t>(std::min(i, s.size())), s.end()};
 }
 
 // A MIDI file of one short note.

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "raster/picture.h"
+
 // Last, since Xlib's macros clash with ordinary names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -142,6 +144,26 @@ inline ::Window FindWindowTitled(::Display* d, const std::string& prefix, std::s
         if (children != nullptr) XFree(children);
     }
     return found;
+}
+
+// What window `w` shows, read back from the server; empty when it cannot be read.
+inline Picture Grab(::Display* d, ::Window w) {
+    XWindowAttributes a;
+    Picture p;
+    if (XGetWindowAttributes(d, w, &a) == 0) return p;
+    XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (img == nullptr) return p;
+    p.width = a.width;
+    p.height = a.height;
+    p.bitsPerPixel = 32;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            p.pixels.push_back(static_cast<Pixel>(XGetPixel(img, x, y) & 0xFFFFFF));
+        }
+    }
+    XDestroyImage(img);
+    return p;
 }
 
 }  // namespace zv::testing
