@@ -117,7 +117,32 @@ class DesktopWindowTest : public ::testing::Test {
     ::Window win = 0;
 };
 
-TEST_F(DesktopWindowTest, AResizedWindowShowsThePictureCentredAtTheLargestWholeScale) {
+// The picture is drawn onto the window's own surface unless a renderer is named; the
+// placement and the mute sign must come out the same either way.
+class DesktopWindowDrawn : public DesktopWindowTest, public ::testing::WithParamInterface<bool> {
+   protected:
+    void SetUp() override {
+        DesktopWindowTest::SetUp();
+        if (GetParam()) {
+            setenv("SDL_RENDER_DRIVER", "software", 1);
+        } else {
+            unsetenv("SDL_RENDER_DRIVER");
+        }
+    }
+    void TearDown() override {
+        unsetenv("SDL_RENDER_DRIVER");
+        DesktopWindowTest::TearDown();
+    }
+    void Open(const SdlOptions& options) {
+        DesktopWindowTest::Open(options);
+        ASSERT_EQ(SDL_GetRenderer(TheSdlWindow()) != nullptr, GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, DesktopWindowDrawn, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "Renderer" : "Surface"; });
+
+TEST_P(DesktopWindowDrawn, AResizedWindowShowsThePictureCentredAtTheLargestWholeScale) {
     Open(SdlOptions{.scale = 1});
     const Picture frame = Pattern();
     const struct {
@@ -161,7 +186,8 @@ Box Lit(const Picture& p) {
     return b;
 }
 
-TEST_F(DesktopWindowTest, WithoutWholeScalesThePictureFillsTheWindowKeepingItsShapeAndSharpPixels) {
+TEST_P(DesktopWindowDrawn,
+       WithoutWholeScalesThePictureFillsTheWindowKeepingItsShapeAndSharpPixels) {
     Open(SdlOptions{.scale = 1, .integerScaling = false});
     const Picture frame = Pattern();
     const struct { int w, h; } cases[] = {{1000, 600}, {700, 700}, {1500, 300}};
@@ -286,7 +312,7 @@ TEST_F(DesktopWindowTest, SpaceStartsAndLeavesWhateverJumpsButJumpsOnlyWhenBound
 
 // M shows a sign in the window's corner: a muted one for as long as the sound is muted, the
 // sound's own for a moment after it comes back. The game's picture never has it.
-TEST_F(DesktopWindowTest, MShowsTheMuteSignOnTheScreenOnly) {
+TEST_P(DesktopWindowDrawn, MShowsTheMuteSignOnTheScreenOnly) {
     Open(SdlOptions{.scale = 1});
     Focus();
     const Picture frame = Pattern();

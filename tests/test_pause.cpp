@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The pause, headless: the picture it shows, the backend's held clock, and whole runs in
-// which a pause in the middle of a game leaves the game as it was, only later.
+// The pause: who may ask for it, the picture it shows, the headless backend's held clock,
+// and whole runs in which a pause in the middle of a game leaves the game as it was, only
+// later.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "backends/headless/backend.h"
 #include "man_fixture.h"
+#include "platform/pause_requests.h"
 #include "raster/pause_picture.h"
 #include "trace_lines.h"
 #include "zorvath_run.h"
@@ -76,6 +78,70 @@ TEST(PausedPicture, TheSignSitsInTheMiddleAndIsCutToTheFrame) {
 
 // The headless backend takes a pause the script asks for only while play is on; its clock
 // stands still while the script's runs on by the pause.
+// Who may pause and resume, as every window follows it. Each case is a script of what
+// happens and what must hold then: P/p the pause key in play/off play, F the focus lost in
+// play, f off play, S Space, X play begins or ends, E the hold ends; B a pause begins now,
+// b none does, R the pause is resumed, r it is not.
+TEST(PauseRequests, KeysAndTheFocusPauseOnlyPlayAndSpaceResumesOnlyAfterTheFocus) {
+    const struct {
+        const char* script;
+        bool onFocusLoss;
+    } cases[] = {
+        {"PBrSrPR", true},     // P pauses; Space does not resume it, P does
+        {"pbfb", true},        // off play nothing pauses
+        {"FBrSR", true},       // after a lost focus Space resumes as well
+        {"FbSb", false},       // told not to, a lost focus does not pause
+        {"PBrFSr", true},      // a focus lost while held does not let Space resume
+        {"FBPREPBrSr", true},  // the next pause by key forgets the last one's focus
+        {"PXb", true},         // play began or ended: what was asked is forgotten
+        {"PPBb", true},        // two presses before the frame loop looks: one pause
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        PauseRequests pause(c.onFocusLoss);
+        for (const char* e = c.script; *e != '\0'; ++e) {
+            SCOPED_TRACE(std::string("at ") + *e);
+            switch (*e) {
+                case 'P':
+                    pause.PauseKey(true);
+                    break;
+                case 'p':
+                    pause.PauseKey(false);
+                    break;
+                case 'F':
+                    pause.FocusLost(true);
+                    break;
+                case 'f':
+                    pause.FocusLost(false);
+                    break;
+                case 'S':
+                    pause.Space();
+                    break;
+                case 'X':
+                    pause.Forget();
+                    break;
+                case 'E':
+                    pause.End();
+                    break;
+                case 'B':
+                    EXPECT_TRUE(pause.Begin());
+                    break;
+                case 'b':
+                    EXPECT_FALSE(pause.Begin());
+                    break;
+                case 'R':
+                    EXPECT_TRUE(pause.Resumed());
+                    break;
+                case 'r':
+                    EXPECT_FALSE(pause.Resumed());
+                    break;
+                default:
+                    FAIL() << "no such step";
+            }
+        }
+    }
+}
+
 TEST(HeadlessPause, TakenOnlyInPlayWithTheClockHeldAndTheScriptShifted) {
     const struct {
         const char* what;

@@ -1,16 +1,21 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// What the window shows: surfaces in stacking order, borders, the gauge bar and its label.
+// What the window shows: surfaces in stacking order, borders, the gauge bar and its label,
+// and where a desktop window places it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "asset_sets.h"
 #include "field/pt.h"
 #include "man_fixture.h"
 #include "raster/picture.h"
+#include "raster/placement.h"
 
 namespace zv {
 namespace {
@@ -208,6 +213,40 @@ TEST(WindowComposition, EveryPictureEqualsOnePaintedFromScratch) {
             EXPECT_TRUE(be.lastFrame.pixels == expected.pixels);
             EXPECT_TRUE(win.Compose().pixels == expected.pixels);
         }
+    }
+}
+
+// Where a desktop window puts the picture, and the black around it: together they cover
+// every pixel of the window exactly once.
+TEST(PicturePlace, WholeScalesOrFillingAndTheBordersTileTheWindow) {
+    const struct {
+        int cw, ch;
+        bool whole;
+        Rect place;
+    } cases[] = {
+        {409, 253, true, {0, 0, 409, 253}},     {1000, 600, true, {91, 47, 818, 506}},
+        {900, 900, true, {41, 197, 818, 506}},  {1300, 253, true, {445, 0, 409, 253}},
+        {300, 200, true, {-54, -26, 409, 253}}, {1000, 600, false, {15, 0, 969, 600}},
+        {700, 700, false, {0, 133, 700, 433}},  {818, 506, false, {0, 0, 818, 506}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cw) + "x" + std::to_string(c.ch) + (c.whole ? " whole" : ""));
+        const Rect place = PicturePlace(c.cw, c.ch, c.whole);
+        EXPECT_EQ(place, c.place);
+        std::vector<int> covered(static_cast<size_t>(c.cw) * c.ch, 0);
+        auto cover = [&](const Rect& r) {
+            for (int y = std::max(0, r.y); y < std::min(c.ch, r.y + r.h); ++y)
+                for (int x = std::max(0, r.x); x < std::min(c.cw, r.x + r.w); ++x)
+                    ++covered[static_cast<size_t>(y) * c.cw + x];
+        };
+        cover(place);
+        for (const Rect& b : BordersAround(place, c.cw, c.ch)) {
+            EXPECT_GE(b.w, 0);
+            EXPECT_GE(b.h, 0);
+            cover(b);
+        }
+        EXPECT_EQ(std::count(covered.begin(), covered.end(), 1),
+                  static_cast<std::ptrdiff_t>(covered.size()));
     }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The real backend: an SDL2 window presented through the renderer, the keyboard by
+// The real backend: an SDL2 window (its picture drawn by window_picture.cpp), the keyboard by
 // scancode, joystick 0 (stick.cpp), and SDL's millisecond clock; and what a desktop window owes its
 // player: resizing, fullscreen, screenshots and the pause.
 #include "backends/sdl/backend.h"
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -23,8 +24,10 @@
 #include "backends/sdl/picture.h"
 #include "backends/sdl/screenshot.h"
 #include "backends/sdl/stick.h"
+#include "backends/sdl/window_picture.h"
 #include "base/say.h"
 #include "platform/backend.h"
+#include "platform/pause_requests.h"
 #include "platform/real_clock.h"
 #include "platform/signals.h"
 #include "raster/composition.h"
@@ -59,7 +62,7 @@ class SdlBackend : public Backend {
         : clock_(options.clockStart),
           keys_(options.keys),
           fullscreen_(options.fullscreen),
-          pauseOnFocusLoss_(options.pauseOnFocusLoss) {
+          pause_(options.pauseOnFocusLoss) {
         NoBusLaunched();
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -95,28 +98,14 @@ class SdlBackend : public Backend {
         if (window_ == nullptr) {
             throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ == nullptr) {
-            throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
-        }
         // Smaller than the picture it could show no whole scale of it.
         SDL_SetWindowMinimumSize(window_, kClientWidth, kClientHeight);
-        // The picture keeps its shape in any window, in black borders: at the largest whole
-        // scale that fits, or filling the window at any scale; pixels stay sharp either way.
-        SDL_RenderSetLogicalSize(renderer_, kClientWidth, kClientHeight);
-        SDL_RenderSetIntegerScale(renderer_, options.integerScaling ? SDL_TRUE : SDL_FALSE);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     kClientWidth, kClientHeight);
-        if (texture_ == nullptr) {
-            throw std::runtime_error(std::string("cannot make the window's picture: ") +
-                                     SDL_GetError());
-        }
+        picture_ = std::make_unique<WindowPicture>(window_, options.integerScaling);
     }
 
     ~SdlBackend() override {
         stick_.Close();
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        picture_.reset();
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK |
                           SDL_INIT_GAMECONTROLLER);
@@ -169,27 +158,24 @@ class SdlBackend : public Backend {
 
     void SetPlaying(bool on) override {
         Backend::SetPlaying(on);
-        pauseAsked_ = false;
+        pause_.Forget();
     }
 
     // Shows the frame dimmed under the sign and sleeps on the window's events until the
     // player resumes or closes the window; then the clock skips the time it stood still.
     void HoldIfPaused() override {
-        if (!Playing() || !pauseAsked_ || shown_.pixels.empty()) return;
-        pauseAsked_ = false;
-        holding_ = true;
-        resume_ = false;
+        if (!Playing() || shown_.pixels.empty() || !pause_.Begin()) return;
         const auto began = std::chrono::steady_clock::now();
         TellPause(true);
-        Show(PausedPicture(shown_, PauseSign()));
-        while (!resume_ && !closeRequested_ && !CloseSignalled()) {
+        paused_ = PausedPicture(shown_, PauseSign());
+        Show(paused_);
+        while (!pause_.Resumed() && !closeRequested_ && !CloseSignalled()) {
             SDL_Event e;
             // Woken by events alone; the timeout only lets a lost wake-up cost a second.
             if (SDL_WaitEventTimeout(&e, 1000) == 1) Note(e);
             ActOnRequests();
         }
-        holding_ = false;
-        byFocus_ = false;
+        pause_.End();
         TellPause(false);
         clock_.Skip(std::chrono::steady_clock::now() - began);
         Show(shown_);
@@ -230,9 +216,7 @@ class SdlBackend : public Backend {
             if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 needsRedraw_ = true;
             }
-            if (what == SDL_WINDOWEVENT_FOCUS_LOST && Playing() && pauseOnFocusLoss_ && !holding_) {
-                pauseAsked_ = byFocus_ = true;
-            }
+            if (what == SDL_WINDOWEVENT_FOCUS_LOST) pause_.FocusLost(Playing());
         }
         if (IsMuteKey(e)) {
             MuteKeyPressed();
@@ -250,11 +234,9 @@ class SdlBackend : public Backend {
             // Quits from any screen, paused or not, as the close box does.
             closeRequested_ = true;
         } else if (key == SDLK_p || key == SDLK_PAUSE || key == SDLK_ESCAPE) {
-            if (holding_) resume_ = true;
-            if (Playing() && !holding_) pauseAsked_ = true;
-        } else if (key == SDLK_SPACE && holding_ && byFocus_) {
-            // Back from elsewhere, the player's hand is on the jump key.
-            resume_ = true;
+            pause_.PauseKey(Playing());
+        } else if (key == SDLK_SPACE) {
+            pause_.Space();
         }
     }
 
@@ -291,8 +273,9 @@ class SdlBackend : public Backend {
         }
     }
 
+    // `picture` stays where it is until the next Show; a redraw shows it again.
     void Show(const Picture& picture) {
-        SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+        onScreen_ = &picture;
         Redraw();
     }
 
@@ -303,29 +286,18 @@ class SdlBackend : public Backend {
     }
 
     void Redraw() {
-        // The picture covers a window of a whole multiple of its size; only borders need
-        // the black.
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const int scale = w / kClientWidth;
-        if (scale == 0 || w != scale * kClientWidth || h != scale * kClientHeight) {
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
+        if (onScreen_ == nullptr) return;
+        if (!muteSign_.Shows()) {
+            picture_->Show(*onScreen_);
+            return;
         }
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        for (const MuteSign::Patch& r : muteSign_.Patches()) {
-            SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(Red(r.colour)),
-                                   static_cast<Uint8>(Green(r.colour)),
-                                   static_cast<Uint8>(Blue(r.colour)), 255);
-            const SDL_Rect rect{r.x, r.y, r.w, r.h};
-            SDL_RenderFillRect(renderer_, &rect);
-        }
-        SDL_RenderPresent(renderer_);
+        signed_ = *onScreen_;
+        muteSign_.Paint(signed_);
+        picture_->Show(signed_);
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<WindowPicture> picture_;
     SdlStick stick_;
     RealClock clock_;
     KeyBindings keys_;
@@ -335,13 +307,11 @@ class SdlBackend : public Backend {
     bool toggleFullscreen_ = false;
     bool fullscreen_ = false;
     bool screenshotAsked_ = false;
-    Picture shown_;  // the last picture the game presented
-    // The pause: asked for (a key, or the focus lost), and while it holds.
-    bool pauseOnFocusLoss_ = true;
-    bool pauseAsked_ = false;
-    bool byFocus_ = false;  // the focus went; Space may resume as well as P
-    bool holding_ = false;
-    bool resume_ = false;
+    Picture shown_;   // the last picture the game presented
+    Picture paused_;  // what the pause shows instead
+    Picture signed_;  // what is on the screen with the mute sign over it
+    const Picture* onScreen_ = nullptr;
+    PauseRequests pause_;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "backends/web/page.h"
 #include "platform/gamepad.h"
+#include "platform/pause_requests.h"
 #include "raster/pause_picture.h"
 
 // clang-format off
@@ -273,29 +274,28 @@ class WebBackend : public Backend {
 
     void SetPlaying(bool on) override {
         Backend::SetPlaying(on);
-        pauseAsked_ = false;
+        pause_.Forget();
     }
 
     // As on the desktop: the frame dimmed under the sign until P or Pause (or Space, after a
     // lost focus); then the clock leaves out the time it stood still.
     void HoldIfPaused() override {
         TakeAsks();
-        if (!Playing() || !pauseAsked_ || shown_.pixels.empty()) return;
-        pauseAsked_ = false;
+        if (!Playing() || shown_.pixels.empty() || !pause_.Begin()) return;
         const double began = zv_now_ms();
         TellPause(true);
         ShowOnCanvas(PausedPicture(shown_, PauseSign()));
         TellPage("pause", 1);
         zv_take_ask("space");
-        for (;;) {
+        while (!pause_.Resumed()) {
             zv_nap(kIdleNapMs, 1);
             for (int n = zv_take_ask("mute"); n > 0; --n) MuteKeyPressed();
             zv_take_ask("blur");
             zv_take_ask("hide");
-            const bool space = zv_take_ask("space") > 0;
-            if (zv_take_ask("pause") > 0 || (byFocus_ && space)) break;
+            if (zv_take_ask("space") > 0) pause_.Space();
+            if (zv_take_ask("pause") > 0) pause_.PauseKey(true);
         }
-        byFocus_ = false;
+        pause_.End();
         TellPause(false);
         pausedMs_ += zv_now_ms() - began;
         ShowOnCanvas(shown_);
@@ -341,15 +341,13 @@ class WebBackend : public Backend {
         const bool hide = zv_take_ask("hide") > 0;
         zv_take_ask("space");
         if (hide) TellPage("hidden", Playing() ? 1 : 0);
-        if (!Playing()) return;
-        if (key) pauseAsked_ = true;
-        if (blur || hide) pauseAsked_ = byFocus_ = true;
+        if (key) pause_.PauseKey(Playing());
+        if (blur || hide) pause_.FocusLost(Playing());
     }
 
     Picture shown_;
     double pausedMs_ = 0;
-    bool pauseAsked_ = false;
-    bool byFocus_ = false;
+    PauseRequests pause_;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "backends/win32/win_clock.h"
 #include "base/say.h"
 #include "platform/key_names.h"
+#include "platform/pause_requests.h"
 #include "platform/signals.h"
 #include "raster/composition.h"
 #include "raster/mute_sign.h"
@@ -49,7 +50,7 @@ class Win32Backend : public Backend {
           keys_(options.keys),
           fullscreen_(options.fullscreen),
           integerScaling_(options.integerScaling),
-          pauseOnFocusLoss_(options.pauseOnFocusLoss) {
+          pause_(options.pauseOnFocusLoss) {
         const HINSTANCE self = GetModuleHandleW(nullptr);
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
@@ -126,26 +127,22 @@ class Win32Backend : public Backend {
 
     void SetPlaying(bool on) override {
         Backend::SetPlaying(on);
-        pauseAsked_ = false;
+        pause_.Forget();
     }
     // Shows the frame dimmed under the sign and waits on the window's messages until the
     // player resumes or closes the window; then the clock skips the time it stood still.
     void HoldIfPaused() override {
-        if (!Playing() || !pauseAsked_ || shown_.pixels.empty()) return;
-        pauseAsked_ = false;
-        holding_ = true;
-        resume_ = false;
+        if (!Playing() || shown_.pixels.empty() || !pause_.Begin()) return;
         const std::uint32_t began = clock_.Ticks();
         TellPause(true);
         paused_ = PausedPicture(shown_, PauseSign());
         Draw(paused_);
-        while (!resume_ && !closeRequested_ && !CloseSignalled() && !ConsoleBreak()) {
+        while (!pause_.Resumed() && !closeRequested_ && !CloseSignalled() && !ConsoleBreak()) {
             AwaitMessage(kLongestPauseWaitMs);
             Pump();
             ActOnRequests();
         }
-        holding_ = false;
-        byFocus_ = false;
+        pause_.End();
         TellPause(false);
         clock_.Skip(clock_.Ticks() - began);
         Draw(shown_);
@@ -229,7 +226,7 @@ class Win32Backend : public Backend {
                 PAINTSTRUCT ps;
                 BeginPaint(window_, &ps);
                 EndPaint(window_, &ps);
-                Draw(holding_ ? paused_ : shown_);
+                Draw(pause_.Holding() ? paused_ : shown_);
                 return true;
             }
             case WM_ERASEBKGND:
@@ -237,7 +234,7 @@ class Win32Backend : public Backend {
                 return true;
             case WM_KILLFOCUS:
                 down_.fill(false);
-                if (Playing() && pauseOnFocusLoss_ && !holding_) pauseAsked_ = byFocus_ = true;
+                pause_.FocusLost(Playing());
                 return false;
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
@@ -281,13 +278,11 @@ class Win32Backend : public Backend {
         } else if (wp == 'M' && !ctrl && !alt) {
             MuteKeyPressed();
             muteSign_.Changed(MuteSign::Clock::now());
-            Draw(holding_ ? paused_ : shown_);
+            Draw(pause_.Holding() ? paused_ : shown_);
         } else if (wp == 'P' || wp == VK_PAUSE || wp == VK_ESCAPE) {
-            if (holding_) resume_ = true;
-            if (Playing() && !holding_) pauseAsked_ = true;
-        } else if (usage == kSpaceUsage && holding_ && byFocus_) {
-            // Back from elsewhere, the player's hand is on the jump key.
-            resume_ = true;
+            pause_.PauseKey(Playing());
+        } else if (usage == kSpaceUsage) {
+            pause_.Space();
         }
         return true;
     }
@@ -296,7 +291,7 @@ class Win32Backend : public Backend {
 
     void Pump() {
         if (pump_.Pump()) closeRequested_ = true;
-        if (muteSign_.Expired(MuteSign::Clock::now())) Draw(holding_ ? paused_ : shown_);
+        if (muteSign_.Expired(MuteSign::Clock::now())) Draw(pause_.Holding() ? paused_ : shown_);
     }
 
     void ActOnRequests() {
@@ -399,11 +394,7 @@ class Win32Backend : public Backend {
     Picture paused_;  // it dimmed under the sign, while the pause holds
     MuteSign muteSign_;
     Picture signed_;  // what is drawn, with the mute sign over it
-    bool pauseOnFocusLoss_ = true;
-    bool pauseAsked_ = false;
-    bool byFocus_ = false;  // the focus went; Space may resume as well as P
-    bool holding_ = false;
-    bool resume_ = false;
+    PauseRequests pause_;
 };
 
 }  // namespace
