@@ -74,6 +74,9 @@ Collision PT(GameRecord& v, Frame& f) {
     Surface& back = f.back;
     Surface& display = f.display;
     const DropDraws unseen(back, display, !f.shown);
+    // The display is copied whole from the back buffer at the end, so what it shows now
+    // need not be kept while the back buffer is drawn.
+    if (f.shown) display.WillBeDrawnWhole();
     LoadMap(v, f.rng);
     Chara(v, f);
     OpaqueCopy(back, 0, 0, display.Width(), display.Height(), f.road, v.ScrollX, v.ScrollY);

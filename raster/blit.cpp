@@ -110,7 +110,7 @@ void RowsOf(Rop rop, Pixel* d, std::ptrdiff_t dStride, const Pixel* s, std::ptrd
 // destination keeps its pixels. The caller keeps to rows that split into the same runs.
 void OutsideRows(Rop rop, Pixel* d, std::ptrdiff_t dStride, const Surface& src, int sx, int sy,
                  int c0, int c1, int rows) {
-    const std::ptrdiff_t sStride = src.DrawWidth();
+    const std::ptrdiff_t sStride = src.Stride();
     for (int c = c0; c < c1;) {
         const Surface::OutsideRun run = src.ReadOutsideRun(sx + c, sy, c1 - c);
         if (run.repeated) {
@@ -132,6 +132,12 @@ void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& sr
         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): src is dst, written below
         const Surface copy = src;
         BitBlt(dst, x, y, width, height, copy, sx, sy, rop);
+        return;
+    }
+    // A plain copy of a whole surface from the same places only shows the source's rows,
+    // until either is drawn on.
+    if (rop == Rop::SrcCopy && sx == x && sy == y && x <= 0 && y <= 0 &&
+        x + width >= dst.DrawWidth() && y + height >= dst.DrawHeight() && dst.ShowRowsOf(src)) {
         return;
     }
     // Offsets within the rectangle that land inside the destination.
@@ -175,8 +181,11 @@ void BitBlt(Surface& dst, int x, int y, int width, int height, const Surface& sr
         }
         return;
     }
-    RowsFrom(rop, dst.Row(y + y0) + x + x0, dst.DrawWidth(), src.Row(sy + y0) + sx + x0,
-             src.DrawWidth(), n, y1 - y0);
+    // The destination's row first: drawing on a surface whose rows the source shows gives
+    // the source its own copy, which is then what is read.
+    Pixel* d = dst.Row(y + y0) + x + x0;
+    const Pixel* s = src.Row(sy + y0) + sx + x0;
+    RowsFrom(rop, d, dst.DrawWidth(), s, src.Stride(), n, y1 - y0);
 }
 
 }  // namespace zv

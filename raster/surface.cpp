@@ -14,9 +14,103 @@ Surface::Surface(int left, int top, int outerWidth, int outerHeight, Border bord
     Resize(outerWidth, outerHeight);
 }
 
+void Surface::CopyFields(const Surface& other) {
+    left_ = other.left_;
+    top_ = other.top_;
+    outerWidth_ = other.outerWidth_;
+    outerHeight_ = other.outerHeight_;
+    border_ = other.border_;
+    drawWidth_ = other.drawWidth_;
+    drawHeight_ = other.drawHeight_;
+    back_ = other.back_;
+    repeatX_ = other.repeatX_;
+    repeatY_ = other.repeatY_;
+    visible = other.visible;
+    dropsDraws = other.dropsDraws;
+}
+
+Surface::Surface(const Surface& other) {
+    *this = other;
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this == &other) return *this;
+    StopShowing(false);
+    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+    CopyFields(other);
+    if (other.shows_ == nullptr) {
+        bits_ = other.bits_;
+        return *this;
+    }
+    bits_.resize(static_cast<size_t>(drawWidth_) * drawHeight_);
+    for (int y = 0; y < drawHeight_; ++y) {
+        std::copy_n(other.Row(y), drawWidth_,
+                    bits_.begin() + static_cast<ptrdiff_t>(y) * drawWidth_);
+    }
+    return *this;
+}
+
+Surface::Surface(Surface&& other) noexcept {
+    *this = std::move(other);
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this == &other) return *this;
+    // Views are tied to where a surface lies, so both sides first hold their own pixels.
+    other.Own();
+    StopShowing(false);
+    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+    CopyFields(other);
+    bits_ = std::move(other.bits_);
+    return *this;
+}
+
+Surface::~Surface() {
+    StopShowing(false);
+    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+}
+
+void Surface::StopShowing(bool copy) {
+    if (shows_ == nullptr) return;
+    if (copy) {
+        bits_.resize(static_cast<size_t>(drawWidth_) * drawHeight_);
+        for (int y = 0; y < drawHeight_; ++y) {
+            std::copy_n(shows_->Row(y), drawWidth_,
+                        bits_.begin() + static_cast<ptrdiff_t>(y) * drawWidth_);
+        }
+    }
+    shows_->shownBy_ = nullptr;
+    shows_ = nullptr;
+}
+
+void Surface::TakeOwnPixels() {
+    // The one showing these rows copies them while they are still as it was shown them.
+    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+    StopShowing(true);
+}
+
+bool Surface::ShowRowsOf(const Surface& source) {
+    if (&source == this || source.shows_ != nullptr || source.drawWidth_ < drawWidth_ ||
+        source.drawHeight_ < drawHeight_) {
+        return false;
+    }
+    StopShowing(false);
+    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+    if (source.shownBy_ != nullptr) source.shownBy_->StopShowing(true);
+    shows_ = &source;
+    source.shownBy_ = this;
+    return true;
+}
+
+void Surface::WillBeDrawnWhole() {
+    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+    StopShowing(false);
+}
+
 void Surface::Resize(int outerWidth, int outerHeight) {
     // Every game sets the road's height again; the same size keeps every pixel as it is.
     if (outerWidth == outerWidth_ && outerHeight == outerHeight_) return;
+    Own();
     const int b = 2 * BorderWidth();
     const int w = std::max(0, outerWidth - b);
     const int h = std::max(0, outerHeight - b);
@@ -99,6 +193,7 @@ int Surface::OutsideRowsAlike(int y) const {
 }
 
 void Surface::LayPicture(const Picture& picture) {
+    Own();
     std::fill(bits_.begin(), bits_.end(), back_);
     const int w = std::min(picture.width, drawWidth_);
     const int h = std::min(picture.height, drawHeight_);

@@ -4,6 +4,7 @@
 // A placed rectangle of the window with a border and, usually, a bitmap that keeps
 // everything drawn into it.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ class Surface {
    public:
     Surface() = default;
     Surface(int left, int top, int outerWidth, int outerHeight, Border border, Pixel back);
+    // A copy holds pixels of its own, even of a surface that shows another's rows.
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
+    ~Surface();
 
     // Placement in the window's client area; sizes read back are outer sizes.
     int Left() const { return left_; }
@@ -46,8 +53,8 @@ class Surface {
     bool Contains(int x, int y) const {
         return x >= 0 && y >= 0 && x < drawWidth_ && y < drawHeight_;
     }
-    Pixel Get(int x, int y) const { return bits_[Index(x, y)]; }
-    void Set(int x, int y, Pixel p) { bits_[Index(x, y)] = p & kColourBits; }
+    Pixel Get(int x, int y) const { return Row(y)[x]; }
+    void Set(int x, int y, Pixel p) { Row(y)[x] = p & kColourBits; }
     // Get that answers the back colour outside the drawable area instead of failing.
     Pixel GetOr(int x, int y, Pixel outside) const { return Contains(x, y) ? Get(x, y) : outside; }
 
@@ -70,11 +77,34 @@ class Surface {
     // row down the picture.
     int OutsideRowsAlike(int y) const;
 
-    Pixel* Row(int y) { return bits_.data() + static_cast<size_t>(y) * drawWidth_; }
-    const Pixel* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * drawWidth_; }
+    Pixel* Row(int y) {
+        Own();
+        return bits_.data() + static_cast<size_t>(y) * drawWidth_;
+    }
+    const Pixel* Row(int y) const {
+        if (shows_ != nullptr) return shows_->Row(y);
+        return bits_.data() + static_cast<size_t>(y) * drawWidth_;
+    }
+    // How many pixels apart the rows Row gives lie.
+    std::ptrdiff_t Stride() const { return shows_ != nullptr ? shows_->drawWidth_ : drawWidth_; }
+
+    // A copy of `source`'s pixels over the whole drawable area, from the same places, made
+    // by showing its rows until either surface is drawn on or resized; only then are they
+    // copied. False, and nothing done, unless `source` covers the area with pixels of its own.
+    bool ShowRowsOf(const Surface& source);
+    // What the surface holds now will never be read: it is drawn whole before anything
+    // looks at it again, so rows it shows need not be copied first.
+    void WillBeDrawnWhole();
 
    private:
-    size_t Index(int x, int y) const { return static_cast<size_t>(y) * drawWidth_ + x; }
+    // Before the surface is drawn on: it holds its own pixels, and one that shows them
+    // takes its copy.
+    void Own() {
+        if (shows_ != nullptr || shownBy_ != nullptr) TakeOwnPixels();
+    }
+    void TakeOwnPixels();
+    void StopShowing(bool copy);
+    void CopyFields(const Surface& other);
 
     int left_ = 0, top_ = 0, outerWidth_ = 0, outerHeight_ = 0;
     Border border_ = Border::None;
@@ -82,6 +112,8 @@ class Surface {
     Pixel back_ = kBlack;
     int repeatX_ = 0, repeatY_ = 0;
     std::vector<Pixel> bits_;
+    const Surface* shows_ = nullptr;  // whose rows it shows instead of bits_
+    mutable Surface* shownBy_ = nullptr;
 };
 
 }  // namespace zv

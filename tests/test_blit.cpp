@@ -4,6 +4,9 @@
 // The raster operations and the six ways of drawing, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "common/drawing.h"
 #include "raster/blit.h"
 
@@ -175,6 +178,129 @@ TEST(Surface, ResizeKeepsTheDrawingAndFillsNewPixelsWithTheBackColour) {
     over.Resize(413, 400);
     EXPECT_EQ(over.Get(5, 5), kBlack);
     EXPECT_EQ(over.Get(204, 202), kBlack) << "cut off by the smaller size, so gone";
+}
+
+// A whole surface copied from the same places is only shown until either side changes; every
+// later step must find the pixels a real copy would have left.
+TEST(Surface, AWholeCopyStaysACopyWhateverHappensToEitherSide) {
+    constexpr int kW = 4, kH = 3;
+    auto pattern = [](int x, int y) { return Rgb(10 + x, 20 + y, 30); };
+    auto patterned = [&](int w, int h) {
+        auto s = std::make_unique<Surface>(0, 0, w, h, Border::None, kBlack);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) s->Set(x, y, pattern(x, y));
+        return s;
+    };
+    auto holdsPattern = [&](const Surface& s) {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (s.Get(x, y) != pattern(x, y)) return false;
+        return true;
+    };
+    struct World {
+        std::unique_ptr<Surface> src, dst;
+        Surface other;
+    };
+    const struct {
+        const char* what;
+        int srcW, srcH;
+        std::function<void(World&)> then;
+        std::function<void(World&)> check;
+    } cases[] = {
+        {"the source drawn on", kW, kH, [](World& w) { w.src->Set(0, 0, kRed); },
+         [&](World& w) {
+             EXPECT_TRUE(holdsPattern(*w.dst));
+             EXPECT_EQ(w.src->Get(0, 0), kRed);
+         }},
+        {"the copy drawn on", kW, kH,
+         [](World& w) { InvertRect(*w.dst, 0, 0, kW, kH, Filled(kW, kH, kWhite)); },
+         [&](World& w) {
+             EXPECT_TRUE(holdsPattern(*w.src));
+             EXPECT_EQ(w.dst->Get(1, 1), pattern(1, 1) ^ kColourBits);
+         }},
+        {"the source cut smaller", kW, kH, [](World& w) { w.src->Resize(1, 1); },
+         [&](World& w) { EXPECT_TRUE(holdsPattern(*w.dst)); }},
+        {"the source gone", kW, kH, [](World& w) { w.src.reset(); },
+         [&](World& w) { EXPECT_TRUE(holdsPattern(*w.dst)); }},
+        {"the source given other pixels", kW, kH, [](World& w) { *w.src = Filled(kW, kH, kTeal); },
+         [&](World& w) {
+             EXPECT_TRUE(holdsPattern(*w.dst));
+             EXPECT_EQ(w.src->Get(2, 2), kTeal);
+         }},
+        {"the source moved away and drawn on", kW, kH,
+         [](World& w) {
+             Surface moved = std::move(*w.src);
+             moved.Set(1, 0, kRed);
+             w.other = moved;
+         },
+         [&](World& w) {
+             EXPECT_TRUE(holdsPattern(*w.dst));
+             EXPECT_EQ(w.other.Get(1, 0), kRed);
+         }},
+        {"a copy of the copy, then the source drawn on", kW, kH,
+         [](World& w) {
+             w.other = *w.dst;
+             w.src->Set(3, 2, kRed);
+         },
+         [&](World& w) { EXPECT_TRUE(holdsPattern(w.other)); }},
+        {"a second whole copy of the source, then it drawn on", kW, kH,
+         [](World& w) {
+             w.other = Filled(kW, kH, kGrey);
+             OpaqueCopy(w.other, 0, 0, kW, kH, *w.src, 0, 0);
+             w.src->Set(0, 2, kRed);
+         },
+         [&](World& w) {
+             EXPECT_TRUE(holdsPattern(*w.dst));
+             EXPECT_TRUE(holdsPattern(w.other));
+         }},
+        {"the copy copied whole onward, then the source drawn on", kW, kH,
+         [](World& w) {
+             w.other = Filled(kW, kH, kGrey);
+             OpaqueCopy(w.other, 0, 0, kW, kH, *w.dst, 0, 0);
+             w.src->Set(0, 2, kRed);
+         },
+         [&](World& w) { EXPECT_TRUE(holdsPattern(w.other)); }},
+        {"the source drawn on from its copy", kW, kH,
+         [](World& w) { BitBlt(*w.src, 0, 0, kW, kH, *w.dst, 0, 0, Rop::SrcInvert); },
+         [&](World& w) {
+             EXPECT_TRUE(holdsPattern(*w.dst));
+             EXPECT_EQ(w.src->Get(2, 1), kBlack) << "a pixel XOR itself";
+         }},
+        {"a larger source, its copy copied onward, then it drawn on", kW + 3, kH + 2,
+         [](World& w) {
+             w.other = Filled(kW, kH, kGrey);
+             OpaqueCopy(w.other, 0, 0, kW, kH, *w.dst, 0, 0);
+             w.src->Set(2, 2, kRed);
+         },
+         [&](World& w) {
+             EXPECT_TRUE(holdsPattern(*w.dst));
+             EXPECT_TRUE(holdsPattern(w.other));
+             EXPECT_EQ(w.dst->DrawWidth(), kW);
+         }},
+        {"the copy to be drawn whole, then copied from elsewhere", kW, kH,
+         [](World& w) {
+             w.dst->WillBeDrawnWhole();
+             w.src->Set(0, 0, kRed);
+             w.other = Filled(kW, kH, kOrange);
+             OpaqueCopy(*w.dst, 0, 0, kW, kH, w.other, 0, 0);
+             w.other.Set(0, 0, kTeal);
+         },
+         [&](World& w) {
+             EXPECT_EQ(w.dst->Get(0, 0), kOrange);
+             EXPECT_EQ(w.dst->Get(3, 2), kOrange);
+             EXPECT_EQ(w.src->Get(0, 0), kRed);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.src = patterned(c.srcW, c.srcH);
+        w.dst = std::make_unique<Surface>(0, 0, kW, kH, Border::None, kGrey);
+        OpaqueCopy(*w.dst, 0, 0, kW, kH, *w.src, 0, 0);
+        ASSERT_TRUE(holdsPattern(*w.dst));
+        c.then(w);
+        c.check(w);
+    }
 }
 
 }  // namespace
