@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The frame loop on the virtual clock: when frames begin, the level, the clock's wrap, the
-// end of a game by exhaustion and the state the next game starts from.
+// end of a game by exhaustion and the state the next game starts from; and how long the
+// page naps on its timer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "game/gamet.h"
 #include "man_fixture.h"
+#include "platform/timer_naps.h"
 
 namespace zv {
 namespace {
@@ -231,6 +233,42 @@ TEST_F(PacingTest, GaugeRunsOutIn352ndFrame) {
     EXPECT_EQ(startedWith[1].VelY, -1);
     EXPECT_EQ(man->gamesStarted, 2);
     EXPECT_EQ(man->gamesEnded, 2);
+}
+
+// The page's frame wait on a timer of whole milliseconds: a nap one shorter only where the
+// least lateness of the last 16 naps surely carries the wake into the due millisecond.
+TEST(TimerNaps, ShortensANapOnlyWhereTheLeastRecentLatenessCarriesItIntoTheMillisecond) {
+    const struct {
+        const char* what;
+        std::vector<double> lateness;  // the naps before, oldest first
+        double left;
+        int want;
+    } cases[] = {
+        {"too few naps seen to judge", std::vector<double>(15, 0.3), 30.2, 31},
+        {"0.8 gone and 0.3 late: past the due millisecond", std::vector<double>(16, 0.3), 30.2, 30},
+        {"0.1 gone and 0.3 late: inside it", std::vector<double>(16, 0.3), 30.9, 31},
+        {"a nap of 1 ms is never shortened", std::vector<double>(16, 0.9), 0.5, 1},
+        {"one prompt wake among late ones keeps the longer nap",
+         [] {
+             std::vector<double> v(16, 0.9);
+             v[3] = 0.0;
+             return v;
+         }(),
+         30.5, 31},
+        {"only the last 16 naps count",
+         [] {
+             std::vector<double> v(16, 0.0);
+             v.insert(v.end(), 16, 0.5);
+             return v;
+         }(),
+         30.4, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimerNaps naps;
+        for (double late : c.lateness) naps.Woke(late);
+        EXPECT_EQ(naps.NapMs(c.left), c.want);
+    }
 }
 
 }  // namespace

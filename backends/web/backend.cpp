@@ -18,6 +18,7 @@
 #include "backends/web/page.h"
 #include "platform/gamepad.h"
 #include "platform/pause_requests.h"
+#include "platform/timer_naps.h"
 #include "raster/pause_picture.h"
 
 // clang-format off
@@ -309,7 +310,8 @@ class WebBackend : public Backend {
     // and the page's timer wakes a little into it (never before; in Chromium 0.3 to 1 ms
     // late); watching the clock instead would hold the page's only thread. Aiming any
     // later costs frames their millisecond; aiming sooner costs a second nap, which the
-    // browser stretches to 4 ms once timers nest as ours do.
+    // browser stretches to 4 ms once timers nest as ours do. The timer takes whole
+    // milliseconds, so TimerNaps picks the one that lands inside the due millisecond.
     void SleepFor(const WakeUp& wake) override {
         if (!wake.at) {
             if (wake.onEvent) zv_nap(kIdleNapMs, 1);
@@ -322,7 +324,9 @@ class WebBackend : public Backend {
             if (ahead <= 0) return;
             // The due millisecond begins `ahead` less the part of this one gone already.
             const double left = ahead - (now - std::floor(now));
-            if (zv_nap(static_cast<int>(std::ceil(left)), wake.onEvent ? 1 : 0) != 0) return;
+            const int nap = naps_.NapMs(left);
+            if (zv_nap(nap, wake.onEvent ? 1 : 0) != 0) return;
+            naps_.Woke(Now() - now - nap);
         }
     }
 
@@ -348,6 +352,7 @@ class WebBackend : public Backend {
     Picture shown_;
     double pausedMs_ = 0;
     PauseRequests pause_;
+    TimerNaps naps_;
 };
 
 }  // namespace
