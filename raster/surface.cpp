@@ -42,11 +42,7 @@ Surface& Surface::operator=(const Surface& other) {
         bits_ = other.bits_;
         return *this;
     }
-    bits_.resize(static_cast<size_t>(drawWidth_) * drawHeight_);
-    for (int y = 0; y < drawHeight_; ++y) {
-        std::copy_n(other.Row(y), drawWidth_,
-                    bits_.begin() + static_cast<ptrdiff_t>(y) * drawWidth_);
-    }
+    CopyRowsOf(*other.shows_);
     return *this;
 }
 
@@ -70,15 +66,17 @@ Surface::~Surface() {
     if (shownBy_ != nullptr) shownBy_->StopShowing(true);
 }
 
+void Surface::CopyRowsOf(const Surface& source) {
+    bits_.resize(static_cast<size_t>(drawWidth_) * drawHeight_);
+    for (int y = 0; y < drawHeight_; ++y) {
+        std::copy_n(source.Row(y), drawWidth_,
+                    bits_.begin() + static_cast<ptrdiff_t>(y) * drawWidth_);
+    }
+}
+
 void Surface::StopShowing(bool copy) {
     if (shows_ == nullptr) return;
-    if (copy) {
-        bits_.resize(static_cast<size_t>(drawWidth_) * drawHeight_);
-        for (int y = 0; y < drawHeight_; ++y) {
-            std::copy_n(shows_->Row(y), drawWidth_,
-                        bits_.begin() + static_cast<ptrdiff_t>(y) * drawWidth_);
-        }
-    }
+    if (copy) CopyRowsOf(*shows_);
     shows_->shownBy_ = nullptr;
     shows_ = nullptr;
 }

@@ -104,6 +104,8 @@ class Surface {
     }
     void TakeOwnPixels();
     void StopShowing(bool copy);
+    // Its drawable area from the same places of `source`, into pixels of its own.
+    void CopyRowsOf(const Surface& source);
     void CopyFields(const Surface& other);
 
     int left_ = 0, top_ = 0, outerWidth_ = 0, outerHeight_ = 0;
