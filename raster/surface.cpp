@@ -35,8 +35,7 @@ Surface::Surface(const Surface& other) {
 
 Surface& Surface::operator=(const Surface& other) {
     if (this == &other) return *this;
-    StopShowing(false);
-    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+    WillBeDrawnWhole();
     CopyFields(other);
     if (other.shows_ == nullptr) {
         bits_ = other.bits_;
@@ -54,16 +53,15 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     if (this == &other) return *this;
     // Views are tied to where a surface lies, so both sides first hold their own pixels.
     other.Own();
-    StopShowing(false);
-    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+    WillBeDrawnWhole();
     CopyFields(other);
     bits_ = std::move(other.bits_);
     return *this;
 }
 
 Surface::~Surface() {
-    StopShowing(false);
-    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+    // Whoever shows these rows takes its copy first.
+    WillBeDrawnWhole();
 }
 
 void Surface::CopyRowsOf(const Surface& source) {
@@ -92,8 +90,7 @@ bool Surface::ShowRowsOf(const Surface& source) {
         source.drawHeight_ < drawHeight_) {
         return false;
     }
-    StopShowing(false);
-    if (shownBy_ != nullptr) shownBy_->StopShowing(true);
+    WillBeDrawnWhole();
     if (source.shownBy_ != nullptr) source.shownBy_->StopShowing(true);
     shows_ = &source;
     source.shownBy_ = this;
