@@ -8,6 +8,7 @@
 #include "backends/posix/timer_slack.h"
 #include "backends/sdl/audio.h"
 #include "backends/sdl/backend.h"
+#include "backends/sdl/environment.h"
 #include "base/say.h"
 #include "platform/paths.h"
 #include "shell/desktop.h"
@@ -16,6 +17,8 @@ namespace zv {
 
 void PrepareProcess() {
     TightenTimerSlack();
+    // Here, before any thread of ours starts, as it changes the environment.
+    PrepareSdlEnvironment();
 }
 
 std::unique_ptr<Backend> MakeDesktopBackend(const DesktopOptions& options) {

@@ -7,20 +7,18 @@
 #include "backends/sdl/backend.h"
 
 #include <SDL.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "backends/sdl/desktop_video.h"
+#include "backends/sdl/environment.h"
 #include "backends/sdl/picture.h"
 #include "backends/sdl/screenshot.h"
 #include "backends/sdl/stick.h"
@@ -39,23 +37,6 @@ namespace {
 
 constexpr int kLongestEventWaitMs = 200;
 
-// Without a session bus (a bare X server, Xvfb, a console) SDL's first subsystem asks D-Bus
-// for one, and libdbus then forks dbus-launch to start a bus on which no screensaver or input
-// method would answer: a process and a walk of PATH before the window. An address that no bus
-// has fails at once instead. A session that has a bus names it, or keeps it in
-// $XDG_RUNTIME_DIR/bus, and is left alone.
-void NoBusLaunched() {
-    const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (named != nullptr && *named != '\0') return;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    if (runtime != nullptr && *runtime != '\0' &&
-        std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec)) {
-        return;
-    }
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-}
-
 class SdlBackend : public Backend {
    public:
     explicit SdlBackend(const SdlOptions& options)
@@ -63,7 +44,7 @@ class SdlBackend : public Backend {
           keys_(options.keys),
           fullscreen_(options.fullscreen),
           pause_(options.pauseOnFocusLoss) {
-        NoBusLaunched();
+        PrepareSdlEnvironment();
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
