@@ -3,11 +3,6 @@
 
 #include "game/man.h"
 
-#include <filesystem>
-#include <map>
-#include <set>
-
-#include "base/utf8_path.h"
 #include "common/drawing.h"
 #include "game/gamet.h"
 #include "sound/evt3.h"
@@ -26,31 +21,6 @@ constexpr std::int32_t kPlayMusicLength = 38621;
 // The strip where PRESS SPACE KEY goes on the title.
 constexpr int kStripX = 265, kStripY = 209, kStripW = 137, kStripH = 17;
 
-// Every picture of the game with the size and depth its file must have.
-const std::map<std::string, PictureFormat> kPictures = {
-    {"sky.bmp", {409, 257, 8}},  {"road.bmp", {419, 260, 8}}, {"gameover.bmp", {409, 257, 8}},
-    {"C1.bmp", {40, 78, 8}},     {"B1_0.bmp", {40, 82, 8}},   {"B1_1.bmp", {40, 82, 8}},
-    {"Kage.bmp", {17, 7, 8}},    {"ANA.bmp", {44, 60, 8}},    {"Heal.bmp", {44, 60, 8}},
-    {"ITEM.bmp", {34, 76, 8}},   {"SC.bmp", {161, 52, 8}},    {"SC2.bmp", {161, 52, 8}},
-    {"MET.bmp", {53, 22, 4}},    {"KRK.bmp", {68, 26, 4}},    {"SERI.bmp", {151, 66, 4}},
-    {"Lasts.bmp", {137, 17, 4}}, {"TITL.bmp", {409, 249, 1}}, {"Image1.bmp", {37, 21, 4}},
-    {"icon.bmp", {32, 32, 4}},   {"pause.bmp", {216, 76, 8}},
-};
-
-// The pictures with words in them: each language has its own, in its own folder.
-const std::set<std::string> kWorded = {"gameover.bmp", "TITL.bmp",   "ITEM.bmp", "KRK.bmp",
-                                       "SERI.bmp",     "Image1.bmp", "pause.bmp"};
-
-struct PictureFolders {
-    std::string shared;  // the asset folder
-    std::string worded;  // its folder for the language
-};
-
-Picture LoadAsset(const PictureFolders& dirs, const char* file) {
-    const std::string& dir = kWorded.count(file) != 0 ? dirs.worded : dirs.shared;
-    return LoadPicture(TextOf(PathOf(dir) / PathOf(file)), kPictures.at(file));
-}
-
 // A sheet of the holder: no border, back colour white, sized to its picture.
 Surface Sheet(const Picture& picture) {
     Surface s(0, 0, picture.width, picture.height, Border::None, kWhite);
@@ -58,13 +28,12 @@ Surface Sheet(const Picture& picture) {
     return s;
 }
 
-Surface Sheet(const PictureFolders& dirs, const char* file) {
-    return Sheet(LoadAsset(dirs, file));
-}
-
 }  // namespace
 
 Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
+    : Man(backend, audio, options, LoadPictureSet(options.assetDir, options.language)) {}
+
+Man::Man(Backend& backend, Audio& audio, const ManOptions& options, const PictureSet& pictures)
     : be(backend),
       loop(backend),
       win(backend),
@@ -80,34 +49,32 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
       frame{MAS[0], MAS[1], MAS[2], MAP, pic, input, rng, lastInput},
       seed_(options.seed),
       language_(options.language) {
-    const PictureFolders dir{options.assetDir,
-                             TextOf(PathOf(options.assetDir) / WordsOf(options.language).code)};
-    Star.LayPicture(LoadAsset(dir, "sky.bmp"));
-    MAS[2].LayPicture(LoadAsset(dir, "road.bmp"));
+    Star.LayPicture(pictures.sky);
+    MAS[2].LayPicture(pictures.road);
     // Reads above or right of the road continue its own repeat, so the top rows of a
     // scrolled frame show road rather than whatever the back buffer last held.
     MAS[2].SetRepeat(15, -30);
-    MAS[3].LayPicture(LoadAsset(dir, "gameover.bmp"));
-    pic.C1 = Sheet(dir, "C1.bmp");
-    pic.B1[0] = Sheet(dir, "B1_0.bmp");
-    pic.B1[1] = Sheet(dir, "B1_1.bmp");
-    pic.Kage = Sheet(dir, "Kage.bmp");
-    pic.ANA = Sheet(dir, "ANA.bmp");
-    pic.Heal = Sheet(dir, "Heal.bmp");
-    pic.ITEM = Sheet(dir, "ITEM.bmp");
-    pic.SC = Sheet(dir, "SC.bmp");
-    pic.SC2 = Sheet(dir, "SC2.bmp");
-    pic.MET = Sheet(dir, "MET.bmp");
-    pic.KRK = Sheet(dir, "KRK.bmp");
-    pic.SERI = Sheet(dir, "SERI.bmp");
-    pic.Lasts = Sheet(dir, "Lasts.bmp");
-    pic.TITL = Sheet(dir, "TITL.bmp");
+    MAS[3].LayPicture(pictures.gameOver);
+    pic.C1 = Sheet(pictures.C1);
+    pic.B1[0] = Sheet(pictures.B1[0]);
+    pic.B1[1] = Sheet(pictures.B1[1]);
+    pic.Kage = Sheet(pictures.Kage);
+    pic.ANA = Sheet(pictures.ANA);
+    pic.Heal = Sheet(pictures.Heal);
+    pic.ITEM = Sheet(pictures.ITEM);
+    pic.SC = Sheet(pictures.SC);
+    pic.SC2 = Sheet(pictures.SC2);
+    pic.MET = Sheet(pictures.MET);
+    pic.KRK = Sheet(pictures.KRK);
+    pic.SERI = Sheet(pictures.SERI);
+    pic.Lasts = Sheet(pictures.Lasts);
+    pic.TITL = Sheet(pictures.TITL);
     pic.Non = Surface(0, 0, 33, 65, Border::None, kWhite);
-    Image1.picture = LoadAsset(dir, "Image1.bmp");
+    Image1.picture = pictures.Image1;
     Image1.left = 8;
     Image1.top = 232;
-    be.SetIcon(LoadAsset(dir, "icon.bmp"));
-    be.SetPauseSign(LoadAsset(dir, "pause.bmp"));
+    be.SetIcon(pictures.icon);
+    be.SetPauseSign(pictures.pause);
 
     LIFE.host = &Picture1;
     LIFE.width = kFullLife;

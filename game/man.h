@@ -15,6 +15,7 @@
 #include "common/rng.h"
 #include "common/sheets.h"
 #include "common/window.h"
+#include "game/picture_set.h"
 #include "input/joystk.h"
 #include "input/reads.h"
 #include "platform/audio.h"
@@ -64,6 +65,8 @@ class Man {
    public:
     // Loads every picture; throws AssetError naming the file that failed.
     Man(Backend& backend, Audio& audio, const ManOptions& options);
+    // Built from pictures read already.
+    Man(Backend& backend, Audio& audio, const ManOptions& options, const PictureSet& pictures);
     Man(const Man&) = delete;
     Man& operator=(const Man&) = delete;
 

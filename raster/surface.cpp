@@ -192,8 +192,10 @@ void Surface::LayPicture(const Picture& picture) {
     std::fill(bits_.begin(), bits_.end(), back_);
     const int w = std::min(picture.width, drawWidth_);
     const int h = std::min(picture.height, drawHeight_);
+    // A row at a time: every picture is laid at start-up, while the player waits.
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) Set(x, y, picture.At(x, y));
+        const Pixel* from = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
+        std::transform(from, from + w, Row(y), [](Pixel p) { return p & kColourBits; });
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "base/say.h"
 #include "base/utf8_path.h"
 #include "game/man.h"
+#include "game/picture_set.h"
 #include "harness/autoplay.h"
 #include "harness/recording.h"
 #include "harness/timeline.h"
@@ -211,10 +213,20 @@ void EndWhenStuck(const Options& o, Stack& st, Man& man) {
     };
 }
 
+// The pictures, read on a thread of their own while the window opens, which mostly waits on
+// the display; where no thread can be had, when they are wanted.
+std::future<PictureSet> StartReadingPictures(const ManOptions& mo) {
+    try {
+        return std::async(std::launch::async, LoadPictureSet, mo.assetDir, mo.language);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, LoadPictureSet, mo.assetDir, mo.language);
+    }
+}
+
 // Plays until the window closes, with the run's hooks, and says what a headless run did.
 void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
-                   SteadyClock::time_point started) {
-    Man man(*st.top, *st.audio, mo);
+                   std::future<PictureSet>& pictures, SteadyClock::time_point started) {
+    Man man(*st.top, *st.audio, mo, pictures.get());
     st.manForInput = &man;
     if (o.games > 0) {
         man.hooks.onTitle = [&] {
@@ -311,9 +323,10 @@ int RunGame(int argc, char** argv) {
     Stack st;
     st.prefs = ReadSettings(o);
     mo.language = ChooseLanguage(o.language, st.prefs.language, o.headless, std::getenv);
+    std::future<PictureSet> pictures = StartReadingPictures(mo);
     ChooseBackend(o, st, mo);
     Connect(o, st);
-    PlayAndReport(o, st, mo, started);
+    PlayAndReport(o, st, mo, pictures, started);
     return 0;
 }
 

@@ -141,6 +141,27 @@ TEST(Startup, WindowWithoutADisplayIsRefusedUnlessADriverIsAskedFor) {
     fs::remove_all(dir);
 }
 
+// The pictures are read while the window opens; a window that cannot open is still the one
+// fault a start names, as it was when they were read after it.
+TEST(Startup, AWindowThatCannotOpenIsNamedAloneThoughAPictureIsMissingToo) {
+    const fs::path dir = zv::testing::FreshTempDir("nodisplay-nopicture");
+    fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
+    fs::copy(ZORVATH_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
+    fs::remove(dir / "assets" / "sky.bmp");
+    const std::string err = (dir / "err.txt").string();
+    const int status =
+        std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                     (dir / "zorvath").string() + " --data-dir " + dir.string() + " 2>" + err)
+                        .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_EQ(said.str(), "zorvath: no display: set DISPLAY, or use --headless\n");
+    fs::remove_all(dir);
+}
+
 struct Child {
     int code = -1;
     bool hung = false;
