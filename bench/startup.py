@@ -12,10 +12,12 @@ The screen is watched as a player's eye would, not through what the program says
 window's pixel at the picture's (200, 3), where the title's top band is 0x0005FF and the bare
 window is that blue all over, is read through Xlib every millisecond or so until it turns
 that colour, at the place of whichever shown window covers it. The bare program is built
-here from bench/bare_window.c with the system's C compiler. The game keeps its tunes in a
-cache folder of this run's own, filled by a first run left up until its title tune is
-rendered, so that every timed start is a returning player's. Figures are printed, never
-judged.
+here from bench/bare_window.c with the system's C compiler, and timed twice: as it is, and
+with XCOMPOSEFILE=/dev/null, which spares it the parse of the locale's compose table as the
+game spares itself (it reads no text); the game is compared with both. The game keeps its
+tunes in a cache folder of this run's own, filled by a first run left up until its title
+tune is rendered, so that every timed start is a returning player's. Figures are printed,
+never judged.
 """
 import argparse
 import ctypes
@@ -208,6 +210,8 @@ def measure(args):
                        SDL_AUDIODRIVER=args.audio)
             game_ms = [[] for _ in args.games]  # by place, as a build may be named twice
             bare_ms = []
+            no_compose = dict(env, XCOMPOSEFILE="/dev/null")
+            no_compose_ms = []
             data = os.path.join(work, "data")
             os.makedirs(data)
 
@@ -241,29 +245,34 @@ def measure(args):
                     ms, p = time_to_picture(argv(g), game_env(i), screen)
                     stop(p, screen)
                     game_ms[i].append(ms)
-                ms, p = time_to_picture([bare], env, screen)
-                stop(p, screen)
-                bare_ms.append(ms)
+                for floor_env, floor_ms in ((env, bare_ms), (no_compose, no_compose_ms)):
+                    ms, p = time_to_picture([bare], floor_env, screen)
+                    stop(p, screen)
+                    floor_ms.append(ms)
         finally:
             if screen:
                 screen.close()
             xvfb.terminate()
             xvfb.wait()
-    for name, ms in [("bare window", bare_ms)] + list(zip(args.games, game_ms)):
+    floors = [("bare window", bare_ms), ("bare window, no compose table", no_compose_ms)]
+    for name, ms in floors + list(zip(args.games, game_ms)):
         n = sum(m != m for m in ms)
         if n:
             print(f"{name}: picture not seen within {GIVE_UP_S} s in {n} runs (left out)")
-    bare_seen = [m for m in bare_ms if m == m]
     print(f"launch to the first picture on the X server's screen, {args.runs} runs in turn "
           f"(ms: min, lower quartile, median, upper quartile, max):")
-    print(f"  {'bare window':40} {spread(bare_seen)}")
+    floor_medians = []
+    for name, ms in floors:
+        seen = [m for m in ms if m == m]
+        print(f"  {name:40} {spread(seen)}")
+        floor_medians.append(statistics.median(seen) if seen else float("nan"))
     for g, ms in zip(args.games, game_ms):
         seen = [m for m in ms if m == m]
-        line = f"  {g:40} {spread(seen)}"
-        if seen and bare_seen:
-            ratio = statistics.median(seen) / statistics.median(bare_seen)
-            line += f"; median / the bare window's median {ratio:.2f}"
-        print(line)
+        print(f"  {g:40} {spread(seen)}")
+        if seen:
+            median = statistics.median(seen)
+            print(f"  {'':40} median / the bare window's {median / floor_medians[0]:.2f}, "
+                  f"/ without its compose table {median / floor_medians[1]:.2f}")
     return 0
 
 
