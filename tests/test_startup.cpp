@@ -24,6 +24,7 @@
 #include "harness/recording.h"
 #include "man_fixture.h"
 #include "platform/audio.h"
+#include "temp_dir.h"
 #include "trace_lines.h"
 
 namespace fs = std::filesystem;
@@ -124,41 +125,28 @@ TEST(Startup, DamagedPictureHeaderStopsWithOneLine) {
 TEST(Startup, WindowWithoutADisplayIsRefusedUnlessADriverIsAskedFor) {
     const fs::path dir = zv::testing::FreshTempDir("nodisplay");
     const std::string err = (dir / "err.txt").string();
-    const std::string game = std::string(ZORVATH_BINARY) + " --data-dir " + dir.string();
     const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
-    int status = std::system((bare + game + " 2>" + err).c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::ifstream in(err);
-    std::stringstream said;
-    said << in.rdbuf();
-    EXPECT_EQ(said.str(), "zorvath: no display: set DISPLAY, or use --headless\n");
+    // The pictures are read while the window opens: a copy that misses one is refused for
+    // the display alone, as it was when they were read after the window.
+    fs::create_directories(dir / "copy");
+    fs::copy_file(ZORVATH_BINARY, dir / "copy" / "zorvath");
+    fs::copy(ZORVATH_ASSET_DIR, dir / "copy" / "assets", fs::copy_options::recursive);
+    fs::remove(dir / "copy" / "assets" / "sky.bmp");
+    for (const std::string& program :
+         {std::string(ZORVATH_BINARY), (dir / "copy" / "zorvath").string()}) {
+        SCOPED_TRACE(program);
+        const std::string game = program + " --data-dir " + dir.string();
+        const int status = std::system((bare + game + " 2>" + err).c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(zv::testing::Slurp(err), "zorvath: no display: set DISPLAY, or use --headless\n");
+    }
     // Asked for by name, a driver without a display opens the video system.
-    status = std::system(
+    const std::string game = std::string(ZORVATH_BINARY) + " --data-dir " + dir.string();
+    const int status = std::system(
         (bare + "SDL_VIDEODRIVER=dummy " + game + " --list-pads >/dev/null 2>" + err).c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    fs::remove_all(dir);
-}
-
-// The pictures are read while the window opens; a window that cannot open is still the one
-// fault a start names, as it was when they were read after it.
-TEST(Startup, AWindowThatCannotOpenIsNamedAloneThoughAPictureIsMissingToo) {
-    const fs::path dir = zv::testing::FreshTempDir("nodisplay-nopicture");
-    fs::copy_file(ZORVATH_BINARY, dir / "zorvath");
-    fs::copy(ZORVATH_ASSET_DIR, dir / "assets", fs::copy_options::recursive);
-    fs::remove(dir / "assets" / "sky.bmp");
-    const std::string err = (dir / "err.txt").string();
-    const int status =
-        std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                     (dir / "zorvath").string() + " --data-dir " + dir.string() + " 2>" + err)
-                        .c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::ifstream in(err);
-    std::stringstream said;
-    said << in.rdbuf();
-    EXPECT_EQ(said.str(), "zorvath: no display: set DISPLAY, or use --headless\n");
     fs::remove_all(dir);
 }
 
