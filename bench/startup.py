@@ -13,11 +13,11 @@ window's pixel at the picture's (200, 3), where the title's top band is 0x0005FF
 window is that blue all over, is read through Xlib every millisecond or so until it turns
 that colour, at the place of whichever shown window covers it. The bare program is built
 here from bench/bare_window.c with the system's C compiler, and timed twice: as it is, and
-with XCOMPOSEFILE=/dev/null, which spares it the parse of the locale's compose table as the
-game spares itself (it reads no text); the game is compared with both. The game keeps its
-tunes in a cache folder of this run's own, filled by a first run left up until its title
-tune is rendered, so that every timed start is a returning player's. Figures are printed,
-never judged.
+with XCOMPOSEFILE naming no file, which spares it the parse of the locale's compose table
+as the game spares itself (it reads no text); the game is compared with both. The game
+keeps its tunes in a cache folder of this run's own, filled by a first run left up until
+its title tune is rendered, so that every timed start is a returning player's. Figures are
+printed, never judged.
 """
 import argparse
 import ctypes
@@ -210,7 +210,7 @@ def measure(args):
                        SDL_AUDIODRIVER=args.audio)
             game_ms = [[] for _ in args.games]  # by place, as a build may be named twice
             bare_ms = []
-            no_compose = dict(env, XCOMPOSEFILE="/dev/null")
+            no_compose = dict(env, XCOMPOSEFILE="/dev/null/no-compose-table")  # as the game
             no_compose_ms = []
             data = os.path.join(work, "data")
             os.makedirs(data)

@@ -64,15 +64,16 @@ TEST(SdlEnvironment, AnEmptyComposeTableAndNoBusUnlessThePlayerNamesThem) {
         std::optional<std::string> compose, bus, runtime;  // before
         std::optional<std::string> composeAfter, busAfter;
     } cases[] = {
-        {"nothing named", none, none, none, "/dev/null", "disabled:"},
-        {"empty names count as none", "", "", "", "/dev/null", "disabled:"},
+        {"nothing named", none, none, none, "/dev/null/no-compose-table", "disabled:"},
+        {"empty names count as none", "", "", "", "/dev/null/no-compose-table", "disabled:"},
         {"the player's own compose table", "/home/p/.XCompose", none, none, "/home/p/.XCompose",
          "disabled:"},
-        {"a named bus", none, "unix:path=/run/user/1000/bus", none, "/dev/null",
+        {"a named bus", none, "unix:path=/run/user/1000/bus", none, "/dev/null/no-compose-table",
          "unix:path=/run/user/1000/bus"},
-        {"a bus in the runtime folder", none, none, withBus.string(), "/dev/null", none},
-        {"a runtime folder without a bus", none, none, withoutBus.string(), "/dev/null",
-         "disabled:"},
+        {"a bus in the runtime folder", none, none, withBus.string(), "/dev/null/no-compose-table",
+         none},
+        {"a runtime folder without a bus", none, none, withoutBus.string(),
+         "/dev/null/no-compose-table", "disabled:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,6 +12,8 @@
 namespace zv {
 namespace {
 
+constexpr const char* kNoComposeTable = "/dev/null/no-compose-table";
+
 bool Named(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
@@ -33,12 +35,13 @@ void NoBusLaunched() {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
-// SDL opens an input method for text that the game never asks for, and Xlib (xkbcommon
-// under Wayland) then parses the locale's whole compose table, thousands of lines: half of
-// what starting the video costs. The game reads keys, never text, so an empty table serves
-// it as well. A table the player names is left alone.
+// SDL opens an input method for text that the game never asks for, and Xlib then parses the
+// locale's whole compose table, thousands of lines: half of what starting the video costs.
+// The game reads keys, never text. Named a table that cannot exist (/dev/null is no folder),
+// Xlib goes without one; xkbcommon, under Wayland, reads the locale's as before, where an
+// empty file would have it print an error. A table the player names is left alone.
 void NoComposeTable() {
-    if (!Named("XCOMPOSEFILE")) ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    if (!Named("XCOMPOSEFILE")) ::setenv("XCOMPOSEFILE", kNoComposeTable, 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace zv {
 
 // Spares SDL's start two costs the game has no use for: a D-Bus session bus launched where
-// none runs, and the parse of the locale's compose table. It changes the environment, so
+// none runs, and, under X, the parse of the locale's compose table. It changes the environment, so
 // call it before any other thread runs; a second call changes nothing.
 void PrepareSdlEnvironment();
 
