@@ -3,6 +3,8 @@
 
 #include "game/man.h"
 
+#include <utility>
+
 #include "common/drawing.h"
 #include "game/gamet.h"
 #include "sound/evt3.h"
@@ -21,19 +23,12 @@ constexpr std::int32_t kPlayMusicLength = 38621;
 // The strip where PRESS SPACE KEY goes on the title.
 constexpr int kStripX = 265, kStripY = 209, kStripW = 137, kStripH = 17;
 
-// A sheet of the holder: no border, back colour white, sized to its picture.
-Surface Sheet(const Picture& picture) {
-    Surface s(0, 0, picture.width, picture.height, Border::None, kWhite);
-    s.LayPicture(picture);
-    return s;
-}
-
 }  // namespace
 
 Man::Man(Backend& backend, Audio& audio, const ManOptions& options)
     : Man(backend, audio, options, LoadPictureSet(options.assetDir, options.language)) {}
 
-Man::Man(Backend& backend, Audio& audio, const ManOptions& options, const PictureSet& pictures)
+Man::Man(Backend& backend, Audio& audio, const ManOptions& options, PictureSet pictures)
     : be(backend),
       loop(backend),
       win(backend),
@@ -44,6 +39,7 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options, const Pictur
           Surface(504, 72, 413, 261, Border::Sunken, kBlack)},       // game over
       MAP(424, 232, 17, 17, Border::Flat, kWhite),
       Picture1(48, 240, 353, 9, Border::Flat, kWhite),
+      pic(std::move(pictures.sheets)),
       vamo(backend, audio, options.assetDir),
       hiFile(options.programDir, options.dataDir, options.saveInProgramDir),
       frame{MAS[0], MAS[1], MAS[2], MAP, pic, input, rng, lastInput},
@@ -55,22 +51,8 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options, const Pictur
     // scrolled frame show road rather than whatever the back buffer last held.
     MAS[2].SetRepeat(15, -30);
     MAS[3].LayPicture(pictures.gameOver);
-    pic.C1 = Sheet(pictures.C1);
-    pic.B1[0] = Sheet(pictures.B1[0]);
-    pic.B1[1] = Sheet(pictures.B1[1]);
-    pic.Kage = Sheet(pictures.Kage);
-    pic.ANA = Sheet(pictures.ANA);
-    pic.Heal = Sheet(pictures.Heal);
-    pic.ITEM = Sheet(pictures.ITEM);
-    pic.SC = Sheet(pictures.SC);
-    pic.SC2 = Sheet(pictures.SC2);
-    pic.MET = Sheet(pictures.MET);
-    pic.KRK = Sheet(pictures.KRK);
-    pic.SERI = Sheet(pictures.SERI);
-    pic.Lasts = Sheet(pictures.Lasts);
-    pic.TITL = Sheet(pictures.TITL);
     pic.Non = Surface(0, 0, 33, 65, Border::None, kWhite);
-    Image1.picture = pictures.Image1;
+    Image1.picture = std::move(pictures.Image1);
     Image1.left = 8;
     Image1.top = 232;
     be.SetIcon(pictures.icon);

@@ -66,7 +66,7 @@ class Man {
     // Loads every picture; throws AssetError naming the file that failed.
     Man(Backend& backend, Audio& audio, const ManOptions& options);
     // Built from pictures read already.
-    Man(Backend& backend, Audio& audio, const ManOptions& options, const PictureSet& pictures);
+    Man(Backend& backend, Audio& audio, const ManOptions& options, PictureSet pictures);
     Man(const Man&) = delete;
     Man& operator=(const Man&) = delete;
 

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "base/utf8_path.h"
+#include "raster/pixel.h"
+#include "raster/surface.h"
 
 namespace zv {
 namespace {
@@ -26,6 +28,13 @@ const std::map<std::string, PictureFormat> kPictures = {
 const std::set<std::string> kWorded = {"gameover.bmp", "TITL.bmp",   "ITEM.bmp", "KRK.bmp",
                                        "SERI.bmp",     "Image1.bmp", "pause.bmp"};
 
+// A sheet of the holder: no border, back colour white, sized to its picture.
+Surface Sheet(const Picture& picture) {
+    Surface s(0, 0, picture.width, picture.height, Border::None, kWhite);
+    s.LayPicture(picture);
+    return s;
+}
+
 }  // namespace
 
 PictureSet LoadPictureSet(const std::string& assetDir, Language language) {
@@ -39,20 +48,20 @@ PictureSet LoadPictureSet(const std::string& assetDir, Language language) {
     s.sky = load("sky.bmp");
     s.road = load("road.bmp");
     s.gameOver = load("gameover.bmp");
-    s.C1 = load("C1.bmp");
-    s.B1[0] = load("B1_0.bmp");
-    s.B1[1] = load("B1_1.bmp");
-    s.Kage = load("Kage.bmp");
-    s.ANA = load("ANA.bmp");
-    s.Heal = load("Heal.bmp");
-    s.ITEM = load("ITEM.bmp");
-    s.SC = load("SC.bmp");
-    s.SC2 = load("SC2.bmp");
-    s.MET = load("MET.bmp");
-    s.KRK = load("KRK.bmp");
-    s.SERI = load("SERI.bmp");
-    s.Lasts = load("Lasts.bmp");
-    s.TITL = load("TITL.bmp");
+    s.sheets.C1 = Sheet(load("C1.bmp"));
+    s.sheets.B1[0] = Sheet(load("B1_0.bmp"));
+    s.sheets.B1[1] = Sheet(load("B1_1.bmp"));
+    s.sheets.Kage = Sheet(load("Kage.bmp"));
+    s.sheets.ANA = Sheet(load("ANA.bmp"));
+    s.sheets.Heal = Sheet(load("Heal.bmp"));
+    s.sheets.ITEM = Sheet(load("ITEM.bmp"));
+    s.sheets.SC = Sheet(load("SC.bmp"));
+    s.sheets.SC2 = Sheet(load("SC2.bmp"));
+    s.sheets.MET = Sheet(load("MET.bmp"));
+    s.sheets.KRK = Sheet(load("KRK.bmp"));
+    s.sheets.SERI = Sheet(load("SERI.bmp"));
+    s.sheets.Lasts = Sheet(load("Lasts.bmp"));
+    s.sheets.TITL = Sheet(load("TITL.bmp"));
     s.Image1 = load("Image1.bmp");
     s.icon = load("icon.bmp");
     s.pause = load("pause.bmp");

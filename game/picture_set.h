@@ -1,19 +1,20 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Every picture the game window is built from, read from its files in one go, so that a run
-// can read them while its window opens.
+// Every picture the game window is built from, read from its files in one go and the sheets
+// laid, so that a run can do it while its window opens.
 #pragma once
 #include <string>
 
 #include "common/language.h"
+#include "common/sheets.h"
 #include "raster/picture.h"
 
 namespace zv {
 
 struct PictureSet {
     Picture sky, road, gameOver;
-    Picture C1, B1[2], Kage, ANA, Heal, ITEM, SC, SC2, MET, KRK, SERI, Lasts, TITL;
+    Pic sheets;  // laid already; all but Non, which no file holds
     Picture Image1, icon, pause;
 };
 

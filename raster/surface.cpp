@@ -189,9 +189,10 @@ int Surface::OutsideRowsAlike(int y) const {
 
 void Surface::LayPicture(const Picture& picture) {
     Own();
-    std::fill(bits_.begin(), bits_.end(), back_);
     const int w = std::min(picture.width, drawWidth_);
     const int h = std::min(picture.height, drawHeight_);
+    // Only where the picture leaves some of the surface does the back colour show.
+    if (w < drawWidth_ || h < drawHeight_) std::fill(bits_.begin(), bits_.end(), back_);
     // A row at a time: every picture is laid at start-up, while the player waits.
     for (int y = 0; y < h; ++y) {
         const Pixel* from = picture.pixels.data() + static_cast<size_t>(y) * picture.width;

@@ -180,6 +180,45 @@ TEST(Surface, ResizeKeepsTheDrawingAndFillsNewPixelsWithTheBackColour) {
     EXPECT_EQ(over.Get(204, 202), kBlack) << "cut off by the smaller size, so gone";
 }
 
+// A picture is laid at (0, 0), cut at the drawable edge, its pixels without the bits above the
+// colour; the back colour shows only where the picture does not reach, over whatever the
+// surface held before.
+TEST(Surface, ALaidPictureCoversWhatItReachesAndTheBackColourTheRest) {
+    const auto picture = [](int w, int h) {
+        Picture p;
+        p.width = w;
+        p.height = h;
+        for (int i = 0; i < w * h; ++i) p.pixels.push_back(0xFF000000u | static_cast<Pixel>(i));
+        return p;
+    };
+    const struct {
+        const char* what;
+        int pictureW, pictureH;
+    } cases[] = {
+        {"smaller both ways", 3, 2},
+        {"as wide, less high", 6, 2},
+        {"as large", 6, 4},
+        {"larger, so cut", 9, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A sunken border: the drawable area is 6 x 4.
+        Surface s(0, 0, 10, 8, Border::Sunken, kGrey);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) s.Set(x, y, kRed);
+        }
+        const Picture p = picture(c.pictureW, c.pictureH);
+        s.LayPicture(p);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const bool covered = x < c.pictureW && y < c.pictureH;
+                EXPECT_EQ(s.Get(x, y), covered ? p.At(x, y) & kColourBits : kGrey)
+                    << x << ", " << y;
+            }
+        }
+    }
+}
+
 // A whole surface copied from the same places is only shown until either side changes; every
 // later step must find the pixels a real copy would have left.
 TEST(Surface, AWholeCopyStaysACopyWhateverHappensToEitherSide) {
