@@ -43,7 +43,7 @@ PictureSet LoadPictureSet(const std::string& assetDir, Language language) {
         const std::string& dir = kWorded.count(file) != 0 ? worded : assetDir;
         return LoadPicture(TextOf(PathOf(dir) / PathOf(file)), kPictures.at(file));
     };
-    // In the order the window used to read them, so that the first fault named is the same.
+    // Always in this order, so that a start with several faulty files names the same one.
     PictureSet s;
     s.sky = load("sky.bmp");
     s.road = load("road.bmp");

@@ -20,7 +20,7 @@ struct PictureSet {
 
 // The pictures of `assetDir`, those with words in them from its folder for `language`.
 // Throws AssetError naming the first file that is missing or not as the game wants it. It
-// reads files and nothing else, so it may run on a thread of its own.
+// reads files and touches nothing shared, so it may run on a thread of its own.
 PictureSet LoadPictureSet(const std::string& assetDir, Language language);
 
 }  // namespace zv

@@ -7,8 +7,8 @@
 namespace zv {
 
 // Spares SDL's start two costs the game has no use for: a D-Bus session bus launched where
-// none runs, and, under X, the parse of the locale's compose table. It changes the environment, so
-// call it before any other thread runs; a second call changes nothing.
+// none runs, and, under X, the parse of the locale's compose table. It changes the
+// environment, so call it before any other thread runs; a second call changes nothing.
 void PrepareSdlEnvironment();
 
 }  // namespace zv
