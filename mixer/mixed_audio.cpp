@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "base/whole_file.h"
+#include "platform/files.h"
 #include "platform/wav.h"
 
 namespace zv {

@@ -12,7 +12,7 @@
 #include "base/little_endian.h"
 #include "base/say.h"
 #include "base/utf8_path.h"
-#include "base/whole_file.h"
+#include "platform/files.h"
 #include "platform/wav.h"
 
 namespace zv {

@@ -9,7 +9,7 @@
 
 #include "base/little_endian.h"
 #include "base/say.h"
-#include "base/whole_file.h"
+#include "platform/files.h"
 #include "platform/wav.h"
 
 // The WAV checks, the same on every backend: the mixers play what they take, so a run waits

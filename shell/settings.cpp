@@ -15,7 +15,7 @@
 #include "base/printable.h"
 #include "base/text.h"
 #include "base/utf8_path.h"
-#include "base/whole_file.h"
+#include "platform/files.h"
 #include "platform/key_names.h"
 #include "platform/paths.h"
 

@@ -11,7 +11,7 @@
 
 #include "backends/web/storage.h"
 #include "base/say.h"
-#include "base/whole_file.h"
+#include "platform/files.h"
 
 namespace zv {
 

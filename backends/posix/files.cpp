@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The record's file calls on a POSIX system: Linux, and the page's file system.
+// The file calls on a POSIX system: Linux, and the page's file system.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace zv {
 namespace {
@@ -59,13 +60,21 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-FolderLock::FolderLock(const fs::path& dir) {
+FolderLock::FolderLock(const fs::path& dir, std::chrono::milliseconds patience,
+                       const std::function<bool()>& stop) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    while (::flock(fd, LOCK_EX) != 0) {
+    // Polled, never waited on: a holder that never lets go must not hold the game too.
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
-        ::close(fd);
-        return;
+        if (errno != EWOULDBLOCK || (stop && stop()) ||
+            std::chrono::steady_clock::now() >= giveUp) {
+            timedOut_ = errno == EWOULDBLOCK;
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     handle_ = fd;
 }
@@ -99,6 +108,74 @@ bool MakeOwnFolder(const fs::path& dir, std::string& why) {
 bool IsOwnFolder(const fs::path& dir) {
     struct stat st {};
     return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+InFile OpenToRead(const fs::path& path, std::string& why) {
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENOENT ? "no such file" : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode)                          ? "it is a folder, not a regular file"
+              : S_ISFIFO(st.st_mode)                       ? "it is a pipe, not a regular file"
+              : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "it is a device, not a regular file"
+                                                           : "it is not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    // A regular file never blocks; reads go back to the plain kind.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
+        why = std::strerror(errno);
+        ::close(fd);
+    }
+    return InFile(f);
+}
+
+bool NewFile::Open(const fs::path& target, std::string& why) {
+    Abandon();
+    target_ = target;
+    temp_ = target;
+    temp_ += "." + std::to_string(ProcessId()) + "." + RandomTag() + ".part";
+    const int fd = ::open(temp_.c_str(), kCreateFlags, 0600);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        why = std::strerror(errno);
+        ::close(fd);
+        ::unlink(temp_.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool NewFile::Commit(std::string& why) {
+    if (file_ == nullptr) {
+        why = "it was never opened";
+        return false;
+    }
+    int err = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) {
+        err = errno != 0 ? errno : EIO;
+    } else if (::fchmod(::fileno(file_), NewFileMode()) != 0) {
+        err = errno;
+    }
+    if (std::fclose(file_) != 0 && err == 0) err = errno;
+    file_ = nullptr;
+    if (err == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0) err = errno;
+    if (err != 0) {
+        why = std::strerror(err);
+        ::unlink(temp_.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool ReplaceFile(const fs::path& target, const fs::path& temp,

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/whole_file.h"
+#include "platform/files.h"
 
 namespace zv {
 namespace {

@@ -21,7 +21,7 @@
 #include "backends/sdl/backend.h"
 #include "base/printable.h"
 #include "base/text.h"
-#include "base/whole_file.h"
+#include "platform/files.h"
 #include "platform/backend.h"
 
 namespace zv {

@@ -17,7 +17,7 @@
 #include "backends/sdl/picture.h"
 #include "base/say.h"
 #include "base/text.h"
-#include "base/whole_file.h"
+#include "platform/files.h"
 
 namespace zv {
 namespace {

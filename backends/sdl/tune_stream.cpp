@@ -19,7 +19,7 @@
 #include "backends/sdl/tune_render.h"
 #include "base/little_endian.h"
 #include "base/say.h"
-#include "base/whole_file.h"
+#include "platform/files.h"
 
 namespace zv {
 namespace {

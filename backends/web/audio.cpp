@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "backends/web/backend.h"
-#include "base/whole_file.h"
+#include "platform/files.h"
 #include "platform/wav.h"
 
 // clang-format off

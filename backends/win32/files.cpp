@@ -9,6 +9,9 @@
 // Ours, not the system's macro for ReplaceFileW.
 #undef ReplaceFile
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,13 +61,20 @@ std::wstring LockName(const fs::path& dir) {
 
 // A folder cannot be locked on Windows; a named mutex per folder serves between the copies
 // of the game instead.
-FolderLock::FolderLock(const fs::path& dir) {
+FolderLock::FolderLock(const fs::path& dir, std::chrono::milliseconds patience,
+                       const std::function<bool()>& stop) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(dir).c_str());
     if (mutex == nullptr) return;
-    const DWORD got = WaitForSingleObject(mutex, INFINITE);
-    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
-        CloseHandle(mutex);
-        return;
+    // In short waits, so that a close request is heard while another copy holds it.
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const DWORD got = WaitForSingleObject(mutex, 10);
+        if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) break;
+        if (got != WAIT_TIMEOUT || (stop && stop()) || std::chrono::steady_clock::now() >= giveUp) {
+            timedOut_ = got == WAIT_TIMEOUT;
+            CloseHandle(mutex);
+            return;
+        }
     }
     handle_ = reinterpret_cast<std::intptr_t>(mutex);
 }
@@ -109,6 +119,74 @@ bool IsOwnFolder(const fs::path& dir) {
     const DWORD attributes = GetFileAttributesW(dir.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+InFile OpenToRead(const fs::path& path, std::string& why) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        why = "it is a folder, not a regular file";
+        return nullptr;
+    }
+    std::FILE* f = _wfopen(path.c_str(), L"rb");
+    if (f == nullptr) {
+        why = errno == ENOENT ? "no such file" : std::strerror(errno);
+        return nullptr;
+    }
+    InFile in(f);
+    // A pipe or a device by a file's name: its reads could wait for ever.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        why = GetFileType(handle) == FILE_TYPE_PIPE ? "it is a pipe, not a regular file"
+                                                    : "it is not a regular file";
+        return nullptr;
+    }
+    return in;
+}
+
+bool NewFile::Open(const fs::path& target, std::string& why) {
+    Abandon();
+    target_ = target;
+    temp_ = target;
+    temp_ += "." + std::to_string(ProcessId()) + "." + RandomTag() + ".part";
+    HANDLE handle = CreateNew(temp_);
+    if (handle == INVALID_HANDLE_VALUE) {
+        why = SystemReason(GetLastError());
+        return false;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_BINARY);
+    file_ = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        why = "it could not be opened";
+        if (fd >= 0) {
+            _close(fd);
+        } else {
+            CloseHandle(handle);
+        }
+        DeleteFileW(temp_.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool NewFile::Commit(std::string& why) {
+    if (file_ == nullptr) {
+        why = "it was never opened";
+        return false;
+    }
+    bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (!ok) {
+        why = "it could not be written";
+        DeleteFileW(temp_.c_str());
+        return false;
+    }
+    if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        why = SystemReason(GetLastError());
+        DeleteFileW(temp_.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool ReplaceFile(const fs::path& target, const fs::path& temp,

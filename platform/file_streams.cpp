@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: 2026 the Zorvath developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// The parts of reading and writing whole files that need no system call of their own.
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "base/utf8_path.h"
+#include "platform/files.h"
+
+namespace zv {
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* why,
+                                         std::size_t limit) {
+    std::string reason;
+    const InFile in = OpenToRead(PathOf(path), reason);
+    auto fail = [why](std::string r) -> std::optional<std::string> {
+        if (why != nullptr) *why = std::move(r);
+        return std::nullopt;
+    };
+    if (!in) return fail(reason);
+    std::string bytes;
+    char buf[1 << 16];
+    for (;;) {
+        const std::size_t got = std::fread(buf, 1, sizeof buf, in.get());
+        if (got == 0) break;
+        // Counted while reading: a file that grows under us is no larger than the bound.
+        if (bytes.size() + got > limit) {
+            return fail("it is larger than " + std::to_string(limit >> 20) + " MiB");
+        }
+        bytes.append(buf, got);
+    }
+    if (std::ferror(in.get()) != 0) return fail("it could not be read");
+    return bytes;
+}
+
+NewFile::~NewFile() {
+    Abandon();
+}
+
+void NewFile::Abandon() {
+    if (file_ == nullptr) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
+}
+
+bool WriteNewFile(const std::filesystem::path& target, const std::string& bytes, std::string& why) {
+    NewFile out;
+    if (!out.Open(target, why)) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) {
+        why = "it could not be written";
+        out.Abandon();
+        return false;
+    }
+    return out.Commit(why);
+}
+
+}  // namespace zv
