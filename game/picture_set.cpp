@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/utf8_path.h"
+#include "platform/picture_file.h"
 #include "raster/pixel.h"
 #include "raster/surface.h"
 

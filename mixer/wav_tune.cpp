@@ -4,6 +4,7 @@
 #include "mixer/wav_tune.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -32,19 +33,20 @@ std::shared_ptr<const WavTune> WavTune::Open(const std::string& path, int rate, 
     tune->path_ = path;
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(PathOf(path), ec);
-    if (!ec) tune->file_.open(PathOf(path), std::ios::binary);
-    if (tune->file_.is_open()) {
+    std::string unopened;
+    if (!ec) tune->file_ = OpenToRead(PathOf(path), unopened);
+    if (tune->file_) {
         std::string head(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kHeadBytes)),
                          '\0');
-        tune->file_.read(head.data(), static_cast<std::streamsize>(head.size()));
+        const bool read = std::fread(head.data(), 1, head.size(), tune->file_.get()) == head.size();
         WavLayout l;
-        if (tune->file_ && JudgeWavHead(head, size, &l).ok && l.bits == 16 && l.channels == 2 &&
+        if (read && JudgeWavHead(head, size, &l).ok && l.bits == 16 && l.channels == 2 &&
             l.rate == rate) {
             tune->data_ = l.data;
             tune->frames_ = l.size / kFrameBytes;
             return tune;
         }
-        tune->file_.close();
+        tune->file_.reset();
     }
     // Any other file, or one that is refused, goes the way effects go, with the same words.
     const std::optional<std::string> bytes = ReadWholeFile(path, &why, kLargestWhole);
@@ -78,10 +80,11 @@ std::size_t WavTune::Read(std::uint64_t at, std::int16_t* out, std::size_t frame
         std::memcpy(out, pcm_->samples.data() + at * 2, got * kFrameBytes);
         return got;
     }
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(data_ + at * kFrameBytes));
-    file_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(got * kFrameBytes));
-    if (!file_) {
+    const std::size_t want = got * kFrameBytes;
+    const bool read =
+        std::fseek(file_.get(), static_cast<long>(data_ + at * kFrameBytes), SEEK_SET) == 0 &&
+        std::fread(out, 1, want, file_.get()) == want;
+    if (!read) {
         if (!lost_) Say("zorvath: the music stopped: its rendering " + path_ + " was cut short");
         lost_ = true;
         return 0;

@@ -7,13 +7,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "mixer/mixer.h"
 #include "mixer/pcm.h"
+#include "platform/files.h"
 
 namespace zv {
 
@@ -34,8 +34,8 @@ class WavTune {
     std::size_t Read(std::uint64_t at, std::int16_t* out, std::size_t frames) const;
 
     std::string path_;
-    mutable std::ifstream file_;  // read on the audio thread only, under the mixer's lock
-    std::uint64_t data_ = 0;      // where the samples begin in it
+    InFile file_;             // read on the audio thread only, under the mixer's lock
+    std::uint64_t data_ = 0;  // where the samples begin in it
     std::uint64_t frames_ = 0;
     std::optional<Pcm> pcm_;  // the tune decoded, where it is not streamed
     mutable bool lost_ = false;

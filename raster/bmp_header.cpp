@@ -3,13 +3,7 @@
 
 #include "raster/bmp_header.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
 #include "base/little_endian.h"
-#include "base/utf8_path.h"
 
 namespace zv {
 namespace {
@@ -51,17 +45,6 @@ void CheckBmpHeader(const std::string& path, std::string_view header,
             throw AssetError("picture " + path + " is cut short: " + says + " needs more bytes");
         }
     }
-}
-
-void CheckBmpHeader(const std::string& path, const std::optional<PictureFormat>& expect) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError("cannot open picture " + path + ": " + std::strerror(errno));
-    std::string h(kBmpHeaderBytes, '\0');
-    in.read(h.data(), static_cast<std::streamsize>(h.size()));
-    h.resize(static_cast<std::size_t>(in.gcount()));
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(PathOf(path), ec);
-    CheckBmpHeader(path, h, ec ? std::nullopt : std::optional<std::uintmax_t>(size), expect);
 }
 
 }  // namespace zv

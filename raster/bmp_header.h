@@ -24,7 +24,4 @@ void CheckBmpHeader(const std::string& path, std::string_view header,
                     std::optional<std::uintmax_t> fileSize,
                     const std::optional<PictureFormat>& expect);
 
-// The same check, opening the file to read its header.
-void CheckBmpHeader(const std::string& path, const std::optional<PictureFormat>& expect);
-
 }  // namespace zv

@@ -4,11 +4,9 @@
 // The game's pictures: uncompressed BMP files of 1, 4, 8 or 24 bits, the kinds our tools
 // make, decoded the same way by every backend.
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/little_endian.h"
@@ -17,8 +15,6 @@
 
 namespace zv {
 namespace {
-
-constexpr std::uintmax_t kLargestFile = std::uintmax_t{64} << 20;
 
 std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {
     return ReadLe(b.data() + at, bytes);
@@ -30,30 +26,8 @@ std::uint8_t Byte(const std::string& b, std::size_t at) {
 
 }  // namespace
 
-Picture LoadPicture(const std::string& path, const std::optional<PictureFormat>& expect) {
-    // Opened and read once: the header is checked from the open file before the rest is read.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError("cannot open picture " + path + ": " + std::strerror(errno));
-    std::string b(kBmpHeaderBytes, '\0');
-    in.read(b.data(), static_cast<std::streamsize>(b.size()));
-    b.resize(static_cast<std::size_t>(in.gcount()));
-    in.clear();
-    // A pipe has no size, and one that fed a header could still block for ever.
-    const std::streamoff end = in.seekg(0, std::ios::end) ? std::streamoff(in.tellg()) : -1;
-    CheckBmpHeader(path, b, end >= 0 ? std::optional<std::uintmax_t>(end) : std::nullopt, expect);
-    if (end < 0) throw AssetError("cannot read picture " + path + ": it is not a regular file");
-    if (static_cast<std::uintmax_t>(end) > kLargestFile) {
-        throw AssetError("cannot read picture " + path + ": it is larger than " +
-                         std::to_string(kLargestFile >> 20) + " MiB");
-    }
-    const std::size_t got = b.size();
-    b.resize(static_cast<std::size_t>(end));
-    in.seekg(static_cast<std::streamoff>(got));
-    in.read(b.data() + got, static_cast<std::streamsize>(b.size() - got));
-    // Fewer bytes than the header check was promised: the file changed or failed under us.
-    if (!in || static_cast<std::size_t>(in.gcount()) != b.size() - got) {
-        throw AssetError("cannot read picture " + path + ": it could not be read");
-    }
+Picture DecodePicture(const std::string& path, const std::string& b) {
+    CheckBmpHeader(path, std::string_view(b).substr(0, kBmpHeaderBytes), b.size(), std::nullopt);
     const std::size_t headerEnd = 14 + Le(b, 14, 4);
     const int bits = static_cast<int>(Le(b, 28, 2));
     if (Le(b, 30, 4) != 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) {

@@ -1,11 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Pictures written as 24-bit BMP files: the frames of --shot-at and the contact sheet.
+// Pictures made into 24-bit BMP files: the frames of --shot-at and the screenshots.
 #include <cstdint>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "base/little_endian.h"
 #include "raster/picture.h"
@@ -18,11 +16,11 @@ constexpr int kInfoHeader = 40;
 
 }  // namespace
 
-bool SavePicture(const Picture& picture, const std::string& path) {
-    if (picture.width < 1 || picture.height < 1) return false;
+std::string EncodeBmp(const Picture& picture) {
+    if (picture.width < 1 || picture.height < 1) return {};
     const std::size_t row = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
     const std::size_t image = row * static_cast<std::size_t>(picture.height);
-    std::vector<char> out(kFileHeader + kInfoHeader + image, 0);
+    std::string out(kFileHeader + kInfoHeader + image, '\0');
     char* h = out.data();
     h[0] = 'B';
     h[1] = 'M';
@@ -44,10 +42,7 @@ bool SavePicture(const Picture& picture, const std::string& path) {
             *at++ = static_cast<char>((p >> 16) & 0xFF);
         }
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.close();
-    return static_cast<bool>(file);
+    return out;
 }
 
 }  // namespace zv

@@ -32,13 +32,12 @@ struct PictureFormat {
     int width = 0, height = 0, bitsPerPixel = 0;
 };
 
-// Loads a BMP file. Its header is checked before anything is decoded: against `expect` when
-// given, and always against sizes no picture of the game comes near, so a damaged header
-// cannot make the decoder ask for gigabytes. Throws AssetError naming the file and the fault.
-Picture LoadPicture(const std::string& path, const std::optional<PictureFormat>& expect = {});
+// Decodes the bytes of a BMP file whose header has passed CheckBmpHeader (raster/bmp_header.h);
+// `path` names it in the AssetError thrown when the bytes do not hold a picture we read.
+Picture DecodePicture(const std::string& path, const std::string& bytes);
 
-// Writes a picture as a 24-bit BMP (the frames of --shot-at and the contact sheet); false
-// when the file cannot be written.
-bool SavePicture(const Picture& picture, const std::string& path);
+// The bytes of a 24-bit BMP file of `picture` (the frames of --shot-at and the screenshots);
+// empty for a picture without pixels.
+std::string EncodeBmp(const Picture& picture);
 
 }  // namespace zv

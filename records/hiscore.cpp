@@ -75,10 +75,9 @@ std::optional<std::string> ReadSlots(const fs::path& path, i32 (&slots)[kHiSlots
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     if (!fs::exists(st)) return std::nullopt;
-    if (!fs::is_regular_file(st)) return "it is not a regular file";  // a pipe could block
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(TextOf(path).c_str(), "rb"),
-                                                            &std::fclose);
-    if (!f) return std::string(std::strerror(errno));
+    std::string why;
+    const InFile f = OpenToRead(path, why);  // a pipe in its place must not block the start
+    if (!f) return why;
     char buf[8192];
     LineNumber line;
     bool partial = false;

@@ -95,7 +95,7 @@ done
 win --headless --games 1 --input random:1 --data-dir "$work/fault-windows" 2>&1 >/dev/null |
     head -1 | tr -d '\r' | sed 's|.*[\\/]Pelto.HDat|Pelto.HDat|' >"$work/fault-windows.txt"
 diff "$work/fault-linux.txt" "$work/fault-windows.txt"
-grep -q "it is not a regular file" "$work/fault-windows.txt"
+grep -q "it is a folder, not a regular file" "$work/fault-windows.txt"
 
 # The sound, from the data folder in ゆき: with Wine's drivers turned off there is no device
 # and play is silent; on ALSA's null device the mixer is fed. A waiting effect waits as long

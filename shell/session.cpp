@@ -27,6 +27,7 @@
 #include "harness/timeline.h"
 #include "platform/audio.h"
 #include "platform/paths.h"
+#include "platform/picture_file.h"
 #include "platform/signals.h"
 #include "raster/picture.h"
 #include "shell/data_dir.h"
@@ -244,8 +245,9 @@ void PlayAndReport(const Options& o, Stack& st, const ManOptions& mo,
         ++frames;
         if (shots.count(static_cast<int>(frames)) == 0) return;
         const std::string path = TextOf(PathOf(o.shotDir) / ShotName(frames));
-        if (!SavePicture(man.win.Compose(), path)) {
-            throw std::runtime_error("cannot write the picture " + path);
+        std::string why;
+        if (!SavePicture(man.win.Compose(), path, &why)) {
+            throw std::runtime_error("cannot write the picture " + path + ": " + why);
         }
     };
     if (st.headless != nullptr) EndWhenStuck(o, st, man);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "base/utf8_path.h"
 #include "field/occupancy.h"
 #include "game/man.h"
 
@@ -151,24 +152,33 @@ const char* CauseName(std::int16_t deathRow) {
 
 }  // namespace
 
-Trace::Trace(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
-    if (file_ == nullptr) throw std::runtime_error("cannot create the trace " + path);
+Trace::Trace(const std::string& path) : path_(path) {
+    std::string why;
+    if (!file_.Open(PathOf(path), why)) {
+        throw std::runtime_error("cannot create the trace " + path + ": " + why);
+    }
 }
 
+// A run that ends in a fault keeps the trace of what it did, as one that ends well does.
 Trace::~Trace() {
-    if (file_ != nullptr) std::fclose(file_);
+    std::string why;
+    if (file_.IsOpen()) file_.Commit(why);
 }
 
 void Trace::Close() {
-    if (file_ == nullptr) return;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (failed_ || !closed) throw std::runtime_error("could not write the trace " + path_);
+    if (!file_.IsOpen()) return;
+    std::string why;
+    if (failed_) {
+        file_.Abandon();
+        throw std::runtime_error("could not write the trace " + path_);
+    }
+    if (!file_.Commit(why))
+        throw std::runtime_error("could not write the trace " + path_ + ": " + why);
 }
 
 void Trace::Emit(const std::string& line) {
-    if (file_ == nullptr) return;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) failed_ = true;
+    if (!file_.IsOpen()) return;
+    if (std::fwrite(line.data(), 1, line.size(), file_.Stream()) != line.size()) failed_ = true;
 }
 
 void Trace::Attach(Man& m) {

@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace zv {
 
 class Man;
 
 class Trace {
    public:
-    // Throws std::runtime_error when the file cannot be created.
+    // Throws std::runtime_error when the file cannot be created. The trace is written beside
+    // its name and replaces what is there when it is closed, never following a link.
     explicit Trace(const std::string& path);
     ~Trace();
     Trace(const Trace&) = delete;
@@ -33,7 +36,7 @@ class Trace {
     void Emit(const std::string& line);
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    NewFile file_;  // put in the trace's place once it is closed
     bool failed_ = false;
     std::vector<double> draws_;  // made since the last record that lists draws
     int frameOfGame_ = 0;

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "platform/picture_file.h"
 #include "raster/picture.h"
 
 namespace zv::testing {

@@ -5,6 +5,7 @@
 // a written picture reads back as it was, and a damaged file is refused naming itself.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "base/little_endian.h"
 #include "man_fixture.h"
+#include "platform/picture_file.h"
 #include "raster/picture.h"
 
 namespace zv {
@@ -206,6 +208,8 @@ TEST(BmpReader, ReadsOnlyWhatTheFileHoldsAndNamesWhatIsNoPicture) {
     EXPECT_TRUE(trailing.pixels == want.pixels);
 
     fs::create_directory(dir / "folder.bmp");
+    // Opening a pipe for reading would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
     std::ofstream(dir / "header only.bmp", std::ios::binary) << good.substr(0, 54);
     std::ofstream(dir / "short header.bmp", std::ios::binary) << good.substr(0, 53);
     const struct {
@@ -213,7 +217,8 @@ TEST(BmpReader, ReadsOnlyWhatTheFileHoldsAndNamesWhatIsNoPicture) {
         const char* says;
     } cases[] = {
         {"missing.bmp", "cannot open picture"},
-        {"folder.bmp", "is not a BMP file"},
+        {"folder.bmp", "it is a folder, not a regular file"},
+        {"pipe.bmp", "it is a pipe, not a regular file"},
         {"short header.bmp", "is not a BMP file"},
         {"header only.bmp", "is cut short"},
     };

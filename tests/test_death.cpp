@@ -19,6 +19,7 @@
 #include "field/occupancy.h"
 #include "game/die.h"
 #include "man_fixture.h"
+#include "platform/picture_file.h"
 #include "raster/picture.h"
 #include "records/hiscore.h"
 

@@ -12,6 +12,7 @@
 
 #include "harness/timeline.h"
 #include "man_fixture.h"
+#include "platform/picture_file.h"
 #include "raster/picture.h"
 #include "trace_lines.h"
 #include "zorvath_run.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "man_fixture.h"
+#include "platform/picture_file.h"
 #include "png_file.h"
 #include "raster/picture.h"
 #include "records/hiscore.h"

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,21 +100,23 @@ TEST(PicturesDir, AUserDirsThatIsNoSmallFileGivesTheDefaultFolderAndOneLine) {
          [&] { std::ofstream(file) << line << "#" << std::string(std::size_t{1} << 20, ' '); },
          false, pictures, "it is larger than 1 MiB"},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, true, pictures,
-         "it is not a regular file"},
+         "it is a pipe, not a regular file"},
         {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, false, pictures,
-         "it is not a regular file"},
+         "it is a device, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(file);
         c.make();
-        // A reader that opens the pipe finds the good line in it rather than waiting for ever.
+        // A writer stands ready, so that a reader that opened the pipe for good would find the
+        // good line in it rather than wait for ever; the game must refuse the pipe all the same.
         std::thread feeder;
         if (c.pipe) {
+            std::signal(SIGPIPE, SIG_IGN);  // the game's glance at the pipe closes it at once
             feeder = std::thread([&] {
                 const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
                 if (fd < 0) return;
-                EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+                [[maybe_unused]] const ssize_t wrote = ::write(fd, line.data(), line.size());
                 ::close(fd);
             });
         }
@@ -260,8 +263,8 @@ TEST(Screenshot, F12sLinesShowAPathsControlBytesEscaped) {
         {"no user-dirs.dirs to read", root / "plain", "cfg\n",
          "zorvath: screenshot saved as " + r + "/plain/Pictures/Zorvath/zorvath-",
          "zorvath: cannot read the user folders " + r +
-             "/cfg\\x0a/user-dirs.dirs: it is not a regular file; screenshots go to " + r +
-             "/plain/Pictures/Zorvath"},
+             "/cfg\\x0a/user-dirs.dirs: it is a folder, not a regular file; screenshots go to " +
+             r + "/plain/Pictures/Zorvath"},
     };
     Picture frame;
     frame.width = kClientWidth;

@@ -255,8 +255,8 @@ TEST_F(SettingsFile, WhatCannotBeReadGivesOneLineAndTheDefaults) {
         const char* file;
         const char* says;
     } cases[] = {
-        {"folder.ini", "it is not a regular file"},
-        {"pipe.ini", "it is not a regular file"},
+        {"folder.ini", "it is a folder, not a regular file"},
+        {"pipe.ini", "it is a pipe, not a regular file"},
         {"big.ini", "it is larger than 1 MiB"},
     };
     for (const auto& c : cases) {

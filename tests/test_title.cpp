@@ -15,6 +15,7 @@
 #include "field/occupancy.h"
 #include "man_fixture.h"
 #include "platform/event_loop.h"
+#include "platform/picture_file.h"
 #include "raster/picture.h"
 #include "records/hiscore.h"
 

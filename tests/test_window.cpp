@@ -14,6 +14,7 @@
 #include "asset_sets.h"
 #include "field/pt.h"
 #include "man_fixture.h"
+#include "platform/picture_file.h"
 #include "raster/picture.h"
 #include "raster/placement.h"
 

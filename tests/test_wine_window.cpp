@@ -25,6 +25,7 @@
 #include "common/game_record.h"
 #include "common/language.h"
 #include "man_fixture.h"
+#include "platform/picture_file.h"
 #include "png_file.h"
 #include "raster/composition.h"
 #include "raster/picture.h"

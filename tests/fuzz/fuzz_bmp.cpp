@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/picture_file.h"
 #include "raster/bmp_header.h"
 #include "raster/picture.h"
 
