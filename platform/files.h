@@ -33,6 +33,11 @@ bool MakeOwnFolder(const std::filesystem::path& dir, std::string& why);
 // Whether `dir` is a folder (not a link to one) that belongs to us.
 bool IsOwnFolder(const std::filesystem::path& dir);
 
+// Whether two names reach one file, by the file's identity rather than its spelling: a hard
+// link, a symbolic link, another case or another drive letter of one folder on Windows. A
+// file not made yet is the same when both name it in one folder.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // An advisory lock on a folder, held while the object lives, so that two copies of the game
 // sharing the folder save one after the other. A folder that cannot be locked is saved in
 // unlocked, as before. Anyone who can read the folder can hold its lock, so the wait is

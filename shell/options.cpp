@@ -15,6 +15,7 @@
 #include "base/parse_number.h"
 #include "base/printable.h"
 #include "base/utf8_path.h"
+#include "platform/files.h"
 
 namespace zv {
 namespace {
@@ -36,25 +37,9 @@ T Number(std::string_view flag, std::string_view text, T lo = std::numeric_limit
     return *value;
 }
 
-namespace fs = std::filesystem;
-
-// A path made absolute and normal, with the symlinks of the part that exists resolved.
-fs::path Normal(const std::string& p) {
-    std::error_code ec;
-    fs::path n = fs::weakly_canonical(PathOf(p), ec);
-    if (ec) n = fs::absolute(PathOf(p), ec).lexically_normal();
-    return n;
-}
-
-// Whether two names reach one file: the same device and inode while both are there (a hard
-// link, a symlink), else the same path once made normal.
+// Whether two names reach one file, by its identity, whatever their spelling.
 bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ea, eb;
-    if (fs::exists(PathOf(a), ea) && fs::exists(PathOf(b), eb)) {
-        std::error_code ec;
-        return fs::equivalent(PathOf(a), PathOf(b), ec);
-    }
-    return Normal(a) == Normal(b);
+    return zv::SameFile(PathOf(a), PathOf(b));
 }
 
 struct NamedFile {
@@ -130,7 +115,7 @@ std::string ShotName(std::uint64_t frame) {
     return name;
 }
 
-void CheckOutputs(const Options& o) {
+void CheckOutputs(const Options& o, const std::vector<KeptFile>& kept) {
     std::vector<NamedFile> inputs, outputs;
     if (!o.replay.empty()) inputs.push_back({"--replay", o.replay});
     if (!o.input.empty() && o.input.rfind("random:", 0) != 0) {
@@ -148,6 +133,10 @@ void CheckOutputs(const Options& o) {
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const NamedFile& out = outputs[i];
+        for (const KeptFile& k : kept) {
+            if (k.path.empty() || !SameFile(out.path, k.path)) continue;
+            throw UsageError(out.option + " names " + k.what + " (" + k.path + "); choose another");
+        }
         for (const NamedFile& in : inputs) {
             if (!SameFile(out.path, in.path)) continue;
             throw UsageError(out.option + " " + out.path + " and " + in.option + " " + in.path +

@@ -42,10 +42,17 @@ struct UsageError : std::runtime_error {
 
 // Throws UsageError with one line for the user on a bad command line.
 Options ParseOptions(int argc, char** argv);
+// A file of the player's that no output may replace: what it is ("the best-distance file")
+// and where.
+struct KeptFile {
+    std::string what;
+    std::string path;
+};
+
 // Throws UsageError when an output (--trace, --record, a picture of --shot-at) names the file
-// of an input (--input, --replay, --settings) or of another output, by any name: the run
-// would destroy it.
-void CheckOutputs(const Options& o);
+// of an input (--input, --replay, --settings), of another output, or one of `kept`, by any
+// name: the run would destroy it.
+void CheckOutputs(const Options& o, const std::vector<KeptFile>& kept = {});
 // The name of the picture --shot-at writes of frame `frame`, counted from 1.
 std::string ShotName(std::uint64_t frame);
 const char* Usage();

@@ -30,6 +30,7 @@
 #include "platform/picture_file.h"
 #include "platform/signals.h"
 #include "raster/picture.h"
+#include "records/hiscore.h"
 #include "shell/data_dir.h"
 #include "shell/desktop.h"
 #include "shell/options.h"
@@ -70,6 +71,23 @@ void MakeFolder(const std::string& dir, const char* what) {
         throw std::runtime_error(std::string("cannot make ") + what + " " + dir + ": " +
                                  ec.message());
     }
+}
+
+// The player's own files, which no output of the run may replace: the record where this run
+// reads and saves it and beside the program, and the player's settings.
+std::vector<KeptFile> PlayersFiles(const ManOptions& mo, const std::string& programDir) {
+    const std::string record = BestDistanceFile::kName;
+    std::vector<KeptFile> kept = {
+        {"the best-distance file", TextOf(PathOf(mo.programDir) / record)},
+        {"the best-distance file", TextOf(PathOf(programDir) / record)},
+    };
+    if (!mo.dataDir.empty()) {
+        kept.push_back({"the best-distance file", TextOf(PathOf(mo.dataDir) / record)});
+    }
+    // A headless run reads no settings of the player's, but may not write over them either.
+    const std::string settings = PlayersSettingsPath();
+    if (!settings.empty()) kept.push_back({"the settings file", settings});
+    return kept;
 }
 
 // Gives the headless backend its keys and joystick from a timeline or the random player.
@@ -321,6 +339,7 @@ int RunGame(int argc, char** argv) {
     mo.dataDir = recordDir.empty() ? PrefDir() : "";
     mo.seed = o.seed;
     if (!o.dataDir.empty()) MakeFolder(o.dataDir, "the data folder");
+    CheckOutputs(o, PlayersFiles(mo, programDir));
 
     Stack st;
     st.prefs = ReadSettings(o);

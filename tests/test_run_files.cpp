@@ -288,5 +288,73 @@ TEST_F(RunFiles, AnOutputNamingAnInputOrAnotherOutputIsRefused) {
     }
 }
 
+// The best-distance file and the settings are the player's: no output may replace them, by
+// whatever name it reaches them (another spelling, a hard link, a symbolic link), and a record
+// not yet saved is kept from being made by an output too.
+TEST_F(RunFiles, NoOutputReplacesTheRecordOrTheSettings) {
+    const ScopedEnv config("XDG_CONFIG_HOME", P("config").string());
+    const std::string record = P("data/Pelto.HDat").string(),
+                      settings = P("config/zorvath/zorvath.ini").string();
+    const auto prepare = [&](bool withRecord) {
+        for (const char* f : {"data", "config", "shots", "hard", "sym", "sub"})
+            fs::remove_all(P(f));
+        fs::create_directories(P("data"));
+        fs::create_directories(P("sub"));
+        if (withRecord) {
+            Spit(record, RecordOf(1234));
+            fs::create_hard_link(record, P("hard"));
+            Spit(P("shots/x"), "");
+            fs::create_hard_link(record, P("shots/frame-000001.bmp"));
+        }
+        Spit(settings, "# mine\nscale = 2\n");
+        fs::create_symlink(settings, P("sym"));
+    };
+    const std::string base = "--headless --games 1 --input random:1 ";
+    const struct {
+        const char* name;
+        bool withRecord;
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"the record by its name", true, "--record " + record,
+         "--record names the best-distance file"},
+        {"another spelling", true, "--trace " + P("sub/../data/Pelto.HDat").string(),
+         "--trace names the best-distance file"},
+        {"a relative spelling", true, "--trace data/../data/Pelto.HDat",
+         "--trace names the best-distance file"},
+        {"a hard link", true, "--trace " + P("hard").string(),
+         "--trace names the best-distance file"},
+        {"a shot", true, "--shot-at 1 --shot-dir " + P("shots").string(),
+         "--shot-at names the best-distance file"},
+        {"a record not saved yet", false, "--record " + record,
+         "--record names the best-distance file"},
+        {"the settings", true, "--trace " + settings, "--trace names the settings file"},
+        {"a link to the settings", true, "--record " + P("sym").string(),
+         "--record names the settings file"},
+    };
+    const fs::path was = fs::current_path();
+    fs::current_path(dir);  // where the relative spelling starts
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(c.withRecord);
+        const Outcome o = RunZorvath(P("data"), base + c.args);
+        EXPECT_EQ(o.code, 2) << o.err;
+        EXPECT_EQ(o.err.rfind(std::string("zorvath: ") + c.says, 0), 0u) << o.err;
+        EXPECT_NE(o.err.find("; choose another"), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        if (c.withRecord) {
+            EXPECT_TRUE(ReadAll(record) == RecordOf(1234)) << "the record was changed";
+        } else {
+            EXPECT_FALSE(fs::exists(record)) << "an output made the record";
+        }
+        EXPECT_EQ(ReadAll(settings), "# mine\nscale = 2\n");
+    }
+    fs::current_path(was);
+    // The same options on other files play as ever.
+    prepare(true);
+    const Outcome fine = RunZorvath(P("data"), base + "--trace " + P("out.jsonl").string());
+    EXPECT_EQ(fine.code, 0) << fine.err;
+}
+
 }  // namespace
 }  // namespace zv::testing

@@ -57,7 +57,45 @@ std::wstring LockName(const fs::path& dir) {
     return name;
 }
 
+// The volume and index of the file or folder at `path`; false when it cannot be opened.
+bool Identity(const fs::path& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok;
+}
+
+bool SameIdentity(const fs::path& a, const fs::path& b, bool& known) {
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    known = Identity(a, ia) && Identity(b, ib);
+    return known && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+fs::path FolderOf(const fs::path& p) {
+    const fs::path parent = p.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
 }  // namespace
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    bool known = false;
+    const bool one = SameIdentity(a, b, known);
+    if (known) return one;
+    // A name still to be made: one folder, one name in any case.
+    const std::wstring na = a.filename().native(), nb = b.filename().native();
+    if (CompareStringOrdinal(na.c_str(), static_cast<int>(na.size()), nb.c_str(),
+                             static_cast<int>(nb.size()), TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    const bool same = SameIdentity(FolderOf(a), FolderOf(b), known);
+    if (known) return same;
+    std::error_code ea, eb;
+    return fs::weakly_canonical(a, ea) == fs::weakly_canonical(b, eb) && !ea && !eb;
+}
 
 // A folder cannot be locked on Windows; a named mutex per folder serves between the copies
 // of the game instead.
