@@ -19,7 +19,13 @@ void Die(Man& m) {
     GameRecord& v = m.v;
     if (v.GameState != kGameOver) {
         m.Image1.visible = false;
-        m.hiFile.HISAVE(v, m.rng, [&m] { m.Reseed(); });
+        // Asked only while another program keeps the record's folder locked.
+        const bool saved = m.hiFile.HISAVE(
+            v, m.rng, [&m] { m.Reseed(); }, [&m] { return m.be.PollClose(); });
+        if (!saved) {
+            m.loop.RequestClose();
+            m.loop.Pump();  // ends the run: the close handler throws
+        }
         if (m.hooks.onDie) m.hooks.onDie();
         OpaqueCopy(m.MAS[3], 130, 180, 148, 22, m.pic.SERI, 0, v.DeathRow);
         OpaqueCopy(m.MAS[3], 129, 202, 68, 26, m.pic.KRK, 0, 0);

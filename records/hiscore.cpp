@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -27,12 +28,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFileName = "Pelto.HDat";
+constexpr const char* kFileName = BestDistanceFile::kName;
 // A valid line is at most 11 characters; anything much longer is junk, whatever it holds.
 constexpr std::size_t kMaxKept = 64;
 // The game writes well under 1 KiB. Past this many bytes the rest of the file is treated as
 // missing, so no file, however large, makes the start-up wait.
 constexpr std::size_t kMaxScan = std::size_t{16} << 20;
+// How long a save waits for another copy of the game to finish its own; anyone who can read
+// the folder can hold its lock for ever.
+constexpr std::chrono::milliseconds kLockPatience{2000};
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -206,21 +210,32 @@ void BestDistanceFile::HISCORE(GameRecord& v) {
     }
 }
 
-void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void()>& reseed) {
+bool BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void()>& reseed,
+                              const std::function<bool()>& closing) {
     if (v.Distance > v.BestDist) v.BestDist = v.Distance;
     // Another copy of the game sharing the folder may have saved a better best since this
     // one read it; under the lock, the file is read again and the better best kept.
     std::optional<FolderLock> lock;
     const Target& t = Choose();
+    bool held = false;  // by another program, past our patience
     if (!unreadable_ && !t.file.empty()) {
         if (!t.inProgramDir) {
             std::error_code ec;
             fs::create_directories(PathOf(dataDir_), ec);
         }
-        lock.emplace(t.file.parent_path());
+        bool closed = false;
+        lock.emplace(t.file.parent_path(), kLockPatience, [&closing, &closed] {
+            closed = closing && closing();
+            return closed;
+        });
+        // A close asked for while another holds the folder ends the run, the record as it was.
+        if (closed) return false;
+        held = lock->TimedOut();
+    }
+    if (!held) {
         i32 saved[kHiSlots] = {};
         saved[kRealSlot] = std::numeric_limits<i32>::min();
-        if (!ReadSlots(t.file, saved)) {
+        if (!t.file.empty() && !unreadable_ && !ReadSlots(t.file, saved)) {
             const std::int64_t theirs = std::int64_t{saved[kRealSlot]} - kOffset;
             if (theirs > v.BestDist) v.BestDist = static_cast<i32>(theirs);
         }
@@ -234,7 +249,15 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
     }
 
     // A record that could not be read may hold a better distance than this run knows.
-    if (unreadable_) return;
+    if (unreadable_) return true;
+    if (held) {
+        const std::string line = "zorvath: best distance not saved: another program holds " +
+                                 TextOf(t.file.parent_path()) +
+                                 " (its lock); the record there is left as it was";
+        if (line != lastFailure_) Say(line);
+        lastFailure_ = line;
+        return true;
+    }
     if (t.file.empty()) {
         const std::string line =
             "zorvath: best distance not saved: there is no data folder for it (no home "
@@ -242,12 +265,12 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
             "itself; this run saves none";
         if (line != lastFailure_) Say(line);
         lastFailure_ = line;
-        return;
+        return true;
     }
     std::string why;
     if (WriteWhole(t.file, v, why)) {
         lastFailure_.clear();
-        return;
+        return true;
     }
     std::string line;
     if (t.inProgramDir) {
@@ -259,6 +282,7 @@ void BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
     // Said once while the same fault lasts, not at every death.
     if (line != lastFailure_) Say(line);
     lastFailure_ = line;
+    return true;
 }
 
 // Writes the slots to a temporary file beside the target and renames it over the target,

@@ -31,8 +31,11 @@ class BestDistanceFile {
     void HISCORE(GameRecord& v);
     // Raises BestDist to Distance, reseeds, refills the slots and replaces the file whole.
     // A save that cannot be written says so in one line on stderr, once while the cause
-    // lasts; play goes on.
-    void HISAVE(GameRecord& v, Rng& rng, const std::function<void()>& reseed);
+    // lasts; play goes on. So does one whose folder another program holds locked for longer
+    // than a save can take. `closing` is asked while it waits for the lock: when it says the
+    // run is to end, the save is given up, the file left as it was, and false returned.
+    bool HISAVE(GameRecord& v, Rng& rng, const std::function<void()>& reseed,
+                const std::function<bool()>& closing = {});
 
     // Where the next read or save goes; "" when a save has nowhere to go (an installed game
     // without a data folder).
@@ -43,6 +46,8 @@ class BestDistanceFile {
     // for ordinary distances. BestDist is never below -kOffset, so BestDist + kOffset >= 0;
     // it only overflows past 2^31 - 2719 frames, and then it is held at INT32_MAX.
     static constexpr int kRealSlot = 43;
+    // The file's name, in the program's folder or the data folder.
+    static constexpr const char* kName = "Pelto.HDat";
     static constexpr std::int32_t kOffset = 2718;
 
     // The decoy made from the draw r in [0, 1): 15000 r - 5001, nearest, ties to even.
