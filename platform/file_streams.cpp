@@ -10,6 +10,16 @@
 #include "platform/files.h"
 
 namespace zv {
+namespace {
+
+// A bound in the unit it was set in.
+std::string SizeText(std::size_t bytes) {
+    if (bytes >= (std::size_t{1} << 20)) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+}  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* why,
                                          std::size_t limit) {
@@ -27,7 +37,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* w
         if (got == 0) break;
         // Counted while reading: a file that grows under us is no larger than the bound.
         if (bytes.size() + got > limit) {
-            return fail("it is larger than " + std::to_string(limit >> 20) + " MiB");
+            return fail("it is larger than " + SizeText(limit));
         }
         bytes.append(buf, got);
     }

@@ -86,6 +86,22 @@ cp -r "$exe" build-windows/data "$work/ゆき/"
 cmp "$work/utf8.jsonl" "$work/linux-utf8.jsonl"
 cmp "$home/AppData/Roaming/Zorvath/Pelto.HDat" "$work/linux-utf8/Pelto.HDat"
 
+# No output replaces the record, by another case or through another drive.
+for spelling in 'c:\USERS\zoë\APPDATA\roaming\ZORVATH\pelto.hdat' \
+    "Z:${home//\//\\}\\AppData\\Roaming\\Zorvath\\Pelto.HDat"; do
+    for option in --trace --record; do
+        status=0
+        win --headless --games 1 --input random:1 --data-dir 'C:\users\Zoë\AppData\Roaming\Zorvath' \
+            "$option" "$spelling" 2>"$work/kept.txt" >/dev/null || status=$?
+        if [ "$status" != 2 ] ||
+            ! tr -d '\r' <"$work/kept.txt" | grep -q "^zorvath: $option names the best-distance file (.*); choose another$"; then
+            echo "windows-test.sh: $option $spelling was not refused (exit $status): $(cat "$work/kept.txt")" >&2
+            exit 1
+        fi
+        cmp "$home/AppData/Roaming/Zorvath/Pelto.HDat" "$work/linux-utf8/Pelto.HDat"
+    done
+done
+
 # The same fault in the same words: a record that is a folder is read as none and kept.
 for side in linux windows; do
     rm -rf "$work/fault-$side" && mkdir -p "$work/fault-$side/Pelto.HDat"
