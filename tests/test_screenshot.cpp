@@ -23,6 +23,7 @@
 #include "backends/sdl/screenshot.h"
 #include "man_fixture.h"
 #include "raster/composition.h"
+#include "trace_lines.h"
 
 namespace zv::testing {
 namespace {
@@ -199,7 +200,15 @@ TEST(Screenshot, SavedIntoItsFolderNeverOverAnotherFile) {
     const SavedShot second = SaveScreenshot(Little(), dir, when);
     ASSERT_EQ(second.why, "");
     EXPECT_EQ(second.path, dir + "/zorvath-2026-12-20-081530-2.png");
-    for (const auto& shot : {first, second}) {
+    // A link planted at the next name is left alone, and so is the file it points at.
+    const std::string victim = (root / "victim").string();
+    std::ofstream(victim) << "the victim's";
+    std::filesystem::create_symlink(victim, dir + "/zorvath-2026-12-20-081530-3.png");
+    const SavedShot third = SaveScreenshot(Little(), dir, when);
+    ASSERT_EQ(third.why, "");
+    EXPECT_EQ(third.path, dir + "/zorvath-2026-12-20-081530-4.png");
+    EXPECT_EQ(ReadAll(victim), "the victim's");
+    for (const auto& shot : {first, second, third}) {
         const Picture back = ReadPng(shot.path);
         EXPECT_EQ(back.width, 3);
         EXPECT_EQ(back.pixels, Little().pixels);
