@@ -6,7 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZORVATH_TESTS=OFF -DZORVATH_BENCH=OFF \
-    -DZORVATH_TOOLS=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target zorvath
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
 exec build/zorvath "$@"

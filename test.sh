@@ -13,9 +13,9 @@ scripts/deps.sh
 jobs="$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVATH_STATIC_CHECKS=ON >/dev/null
-cmake --build build-test -j "$jobs"
-ctest --test-dir build-test --output-on-failure -j "$jobs"
+cmake --preset test >/dev/null
+cmake --build --preset test -j "$jobs"
+ctest --preset test -j "$jobs"
 
 # The web build in headless Chromium, picture for picture beside the desktop build.
 scripts/web-deps.sh --test
@@ -25,16 +25,15 @@ scripts/web-test.sh build-test/zorvath
 scripts/windows-test.sh build-test/zorvath
 
 # The same suite from a second compiler.
-cmake -S . -B build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVATH_BENCH=OFF >/dev/null
-cmake --build build-clang -j "$jobs"
-ctest --test-dir build-clang --output-on-failure -j "$jobs"
+cmake --preset clang >/dev/null
+cmake --build --preset clang -j "$jobs"
+ctest --preset clang -j "$jobs"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZORVATH_SANITIZE=ON -DZORVATH_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
 # The suppressions are for the libraries' own leaks; their tally is no line of ours.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+    ctest --preset sanitize -j "$jobs"
 
 scripts/fuzz.sh 5

@@ -10,9 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/apt-install.sh g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 \
     nsis fluidsynth timgm6mb-soundfont libstb-dev zip cmake
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-windows -j "${JOBS:-2}" --target zorvath
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "${JOBS:-$(nproc)}"
 
 # The version the build gave the program's resources.
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)"

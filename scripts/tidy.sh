@@ -5,14 +5,15 @@
 # Runs clang-tidy 14 with the root's .clang-tidy over every project .cpp file that the build
 # folder's compile_commands.json names (configure it with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON;
 # a GCC build will do). Leaves out build folders and tests/fuzz/, which builds only with
-# clang's fuzzer flags. Fails showing the findings on any warning; TIDY_JOBS sets the jobs.
+# clang's fuzzer flags. Fails showing the findings on any warning; TIDY_JOBS sets the jobs
+# (one per core unless told).
 #   scripts/tidy.sh BUILD_DIR
 set -euo pipefail
 usage="usage: tidy.sh BUILD_DIR"
 build="${1:?$usage}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 tidy=clang-tidy-14
-jobs="${TIDY_JOBS:-2}"
+jobs="${TIDY_JOBS:-$(nproc)}"
 db="$build/compile_commands.json"
 
 if ! command -v "$tidy" >/dev/null; then

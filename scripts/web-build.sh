@@ -6,5 +6,5 @@
 # manifest with its icons and the service worker that keeps them all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-emcmake cmake -S . -B build-web -DZORVATH_WEB=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j "$(nproc)"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$(nproc)"

@@ -116,7 +116,7 @@ grep -q "it is a folder, not a regular file" "$work/fault-windows.txt"
 # The sound, from the data folder in ゆき: with Wine's drivers turned off there is no device
 # and play is silent; on ALSA's null device the mixer is fed. A waiting effect waits as long
 # either way.
-cmake --build build-windows -j "${JOBS:-2}" --target test_win32_audio test_win32_window >/dev/null
+cmake --build build-windows -j "${JOBS:-$(nproc)}" --target test_win32_audio test_win32_window >/dev/null
 audio() {
     local log="$work/audio-$1.txt"
     shift
