@@ -3,30 +3,57 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 
 # Fails when an include crosses the layers the wrong way: each folder may include only the
-# folders listed for it; SDL, FluidSynth and Emscripten belong to their backends
-# alone, and so do the operating system's own headers; only shell/ includes a backend.
+# folders its library links in the build (CMakeLists.txt, cmake/*.cmake); SDL, FluidSynth and
+# Emscripten belong to their backends alone, and so do the operating system's own headers;
+# only shell/ includes a backend. The table of docs/design.md must say the same.
+# CHECK_LAYERS_SHOW=1 prints what each folder may include.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A may=(
-    [base]=""
-    [raster]="base"
-    [platform]="raster base"
-    [backends/posix]="platform raster base"
-    [backends/headless]="platform raster base"
-    [mixer]="platform raster base"
-    [backends/sdl]="mixer platform raster base"
-    [backends/web]="platform raster base"
-    [backends/win32]="mixer platform raster base"
-    [input]="platform raster base"
-    [sound]="platform raster base"
-    [common]="input platform raster base"
-    [records]="common input platform raster base"
-    [field]="records common input platform raster base"
-    [game]="field records common input sound platform raster base"
-    [harness]="common input platform raster base"
-    [shell]="game harness field records common input sound mixer platform raster base backends"
-)
+# What each folder may include is what its library links, through the links of those: read
+# from the zorvath_layer declarations of the build itself, so the rules are written once.
+declare -A dir_of=() links_of=()
+while read -r name dir links; do
+    dir_of[$name]="$dir"
+    links_of[$name]="${links_of[$name]:+${links_of[$name]} }$links"
+done < <(cat CMakeLists.txt cmake/*.cmake |
+    awk '/^ *zorvath_layer\(/ { decl = ""; open = 1 }
+         open { decl = decl " " $0; if ($0 ~ /\)/) { open = 0; print decl } }' |
+    sed -E 's/^ *zorvath_layer\(//; s/\).*//' |
+    awk '{ name = $1; dir = ""; links = ""; mode = ""
+           for (i = 2; i <= NF; i++) {
+               if ($i == "DIR" || $i == "LINKS" || $i == "SOURCES") { mode = $i; continue }
+               if (mode == "DIR") dir = $i
+               if (mode == "LINKS") links = links " " $i
+           }
+           print name, dir, links }')
+declare -A may=()
+for name in "${!dir_of[@]}"; do
+    # The closure of the links, by folder; a backend counts as "backends" for the shell.
+    reach=" " todo="${links_of[$name]}"
+    while [ -n "${todo// /}" ]; do
+        read -r next todo <<<"$todo"
+        [[ "$reach" == *" $next "* ]] && continue
+        reach="$reach$next "
+        todo="$todo ${links_of[$next]:-}"
+    done
+    folders=""
+    for lib in $reach; do
+        dir="${dir_of[$lib]:-}"
+        [ -n "$dir" ] || continue
+        [[ "$dir" == backends/* && "${dir_of[$name]}" == shell ]] && dir=backends
+        [[ " $folders " == *" $dir "* ]] || folders="$folders $dir"
+    done
+    folder="${dir_of[$name]}"
+    for f in $folders; do
+        [[ " ${may[$folder]:-} " == *" $f "* ]] || may[$folder]="${may[$folder]:+${may[$folder]} }$f"
+    done
+    may[$folder]="${may[$folder]:-}"
+done
+if [ "${CHECK_LAYERS_SHOW:-}" = 1 ]; then
+    for folder in "${!may[@]}"; do echo "$folder: ${may[$folder]}"; done | sort
+    exit 0
+fi
 
 # Headers of a system library or of the operating system, by the backends that may use them.
 declare -A system_owner=(
@@ -74,10 +101,22 @@ done
 # A folder of sources that no rule names would go unchecked.
 while IFS= read -r dir; do
     dir="${dir#./}"
-    [ -n "${may[$dir]+set}" ] || complain "$dir/: a folder of game sources that check-layers.sh has no rule for"
+    [ -n "${may[$dir]+set}" ] || complain "$dir/: a folder of game sources that no zorvath_layer of the build declares"
 done < <(find . -path ./build\* -prune -o -path ./tests -prune -o -path ./tools -prune \
     -o -path ./bench -prune -o -path ./node_modules -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) \
     -printf '%h\n' | sort -u)
+# The map for newcomers says the same: each row of docs/design.md's table names the folders
+# its folder may include (the shell's row says "everything").
+while IFS='|' read -r _ folder _ allowed _; do
+    folder="$(sed -E 's/^ *`([^`]*)\/` *$/\1/' <<<"$folder")"
+    [ -n "${may[$folder]+set}" ] || continue
+    [[ "$allowed" == *everything* ]] && continue
+    said="$({ grep -oE '`[a-z_/]+/`' <<<"$allowed" || true; } | tr -d '`' | sed 's|/$||' | sort |
+        tr '\n' ' ')"
+    want="$(tr ' ' '\n' <<<"${may[$folder]}" | { grep -v '^$' || true; } | sort | tr '\n' ' ')"
+    [ "$said" = "$want" ] ||
+        complain "docs/design.md: $folder/ may include ${want:-nothing}by the build, but the table says ${said:-nothing}"
+done < <(grep -E '^\| `[a-z_/]+/` \|' docs/design.md)
 if [ "$bad" -ne 0 ]; then
     echo "check-layers.sh: an include runs against the layers (allowed folders above)" >&2
     exit 1
