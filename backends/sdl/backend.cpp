@@ -19,8 +19,8 @@
 
 #include "backends/sdl/desktop_video.h"
 #include "backends/sdl/environment.h"
-#include "backends/sdl/picture.h"
 #include "backends/sdl/screenshot.h"
+#include "backends/sdl/sdl_surface.h"
 #include "backends/sdl/stick.h"
 #include "backends/sdl/window_picture.h"
 #include "base/say.h"

@@ -14,7 +14,7 @@
 #include <optional>
 #include <sstream>
 
-#include "backends/sdl/picture.h"
+#include "backends/sdl/sdl_surface.h"
 #include "base/say.h"
 #include "base/text.h"
 #include "platform/files.h"

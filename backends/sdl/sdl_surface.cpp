@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "backends/sdl/picture.h"
+#include "backends/sdl/sdl_surface.h"
 
 #include <cstddef>
 
