@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The holder of sprite sheets: surfaces that are read in cells and never shown.
+// The holder of sprite sheets: surfaces that are read in cells and never shown. What each
+// sheet holds (C1 the runner, B1 the pursuers, Kage the shadow ...) is in the glossary of
+// docs/design.md.
 #pragma once
 #include "raster/surface.h"
 

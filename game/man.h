@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The game window: its record of variables, its surfaces, the sheet holder, its two timers
-// and the procedures that run on them.
+// and the procedures that run on them. The short names (Man, MAS, Star, SAB, ALL, LIFE ...)
+// are the design's own: docs/design.md's glossary says what each one is.
 #pragma once
 #include <cstdint>
 #include <functional>
