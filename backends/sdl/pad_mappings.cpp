@@ -21,8 +21,8 @@
 #include "backends/sdl/backend.h"
 #include "base/printable.h"
 #include "base/text.h"
-#include "platform/files.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 
 namespace zv {
 namespace {

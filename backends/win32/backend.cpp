@@ -4,6 +4,8 @@
 // The window on Windows: the picture drawn by GDI at the largest whole scale that fits, in
 // black borders; keys by scan code; and what a desktop window owes its player: resizing,
 // borderless fullscreen, screenshots and the pause.
+#include "backends/win32/backend.h"
+
 #include <windows.h>
 
 #include <array>
@@ -11,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "backends/win32/backend.h"
 #include "backends/win32/gdi_picture.h"
 #include "backends/win32/message_pump.h"
 #include "backends/win32/pads.h"
