@@ -4,10 +4,14 @@
 #include "harness/recorder.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "base/utf8_path.h"
 #include "harness/recording_codec.h"
 
 namespace zv {
@@ -22,20 +26,19 @@ constexpr size_t kLineWidth = 72;
 }  // namespace
 
 Recorder::Recorder(Backend& below, const std::string& path, const RecordingSettings& settings)
-    : ForwardingBackend(below), path_(path), out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw std::runtime_error("cannot create the recording " + path);
-    out_ << kMagic << ' ' << kRecordingVersion << '\n';
+    : ForwardingBackend(below), path_(path) {
+    // Found at the end, the rename would fail after the whole run.
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(PathOf(path), ec))) {
+        throw std::runtime_error("cannot create the recording " + path + ": it is a folder");
+    }
+    std::string why;
+    if (!out_.Open(PathOf(path), why)) {
+        throw std::runtime_error("cannot create the recording " + path + ": " + why);
+    }
+    Write(std::string(kMagic) + " " + std::to_string(kRecordingVersion) + "\n");
     WriteLine("seed " + (settings.seed ? std::to_string(*settings.seed) : std::string("clock")) +
               " clock-start " + std::to_string(settings.clockStart));
-}
-
-Recorder::~Recorder() {
-    // A run that ended by an error keeps what it read, without an end line: the player
-    // refuses it as truncated rather than guessing how it went on.
-    if (finished_) return;
-    FlushToken();
-    FlushUnits();
-    if (!line_.empty()) WriteLine(line_);
 }
 
 void Recorder::Finish() {
@@ -47,13 +50,23 @@ void Recorder::Finish() {
     line_.clear();
     WriteLine("end " + std::to_string(reads_));
     finished_ = true;
-    out_.flush();
-    if (!out_) throw std::runtime_error("could not write the recording " + path_);
+    std::string why;
+    if (failed_) {
+        out_.Abandon();
+        throw std::runtime_error("could not write the recording " + path_);
+    }
+    if (!out_.Commit(why)) {
+        throw std::runtime_error("could not write the recording " + path_ + ": " + why);
+    }
+}
+
+void Recorder::Write(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), out_.Stream()) != text.size()) failed_ = true;
 }
 
 void Recorder::WriteLine(const std::string& content) {
     ++lineNo_;
-    out_ << RecordingLine(lineNo_, content) << '\n';
+    Write(RecordingLine(lineNo_, content) + "\n");
 }
 
 void Recorder::FlushToken() {

@@ -5,24 +5,25 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "harness/recording_format.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/forwarding_backend.h"
 
 namespace zv {
 
+// The file is written beside its name and put in its place by Finish, so a link planted
+// there is replaced, never followed, and a run that fails or is killed leaves what was there.
 class Recorder : public ForwardingBackend {
    public:
     // Throws std::runtime_error when the file cannot be created.
     Recorder(Backend& below, const std::string& path, const RecordingSettings& settings);
-    ~Recorder() override;
 
-    // Writes the end of the run; call once the program has ended normally. Throws
-    // std::runtime_error when the file could not be written.
+    // Writes the end of the run and puts the file in its place; call once the program has
+    // ended normally. Throws std::runtime_error when the file could not be written.
     void Finish();
 
     std::uint64_t ClockSeed() override;
@@ -39,10 +40,12 @@ class Recorder : public ForwardingBackend {
     void FlushUnits();            // everything the group finder holds, into the line
     void Place(const std::string& word);
     std::string CloseToken() const;
+    void Write(const std::string& text);
     void WriteLine(const std::string& content);
 
     std::string path_;
-    std::ofstream out_;
+    NewFile out_;
+    bool failed_ = false;  // a write fell short
     int lineNo_ = 1;
     std::string line_;
     std::string pending_;

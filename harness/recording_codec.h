@@ -23,6 +23,20 @@ constexpr std::uint64_t kLongestRun = std::uint64_t{1} << 31;
 // Reads that repeat in turn, as a joystick read and a key read do on a still screen, are
 // written once as a group with a count: "(j32767,0+s)*3600000".
 constexpr size_t kLongestGroup = 8;
+// No game makes more reads than this: two a millisecond (the title's, with a joystick) for
+// the whole 49.7 days of the clock's cycle.
+constexpr std::uint64_t kMostReads = std::uint64_t{1} << 33;
+// The recorder writes lines of some 72 characters; one far longer is not a recording's.
+constexpr size_t kLongestLine = 4096;
+// The most bytes one read can take: its token at its longest, "j-2147483648:4294967295,
+// 4294967295", alone on a line, with the line's " ;" and sum and its line end. A run count
+// or a group spreads a token over more reads, so every other form takes less.
+constexpr std::uint64_t kLongestReadBytes = 34 + 11;
+// So no recording needs more than this: every read as long as it can be, and the lines that
+// hold none (version, settings, close, end), each at the longest a line may be. Some 360 GiB:
+// a file larger is refused before a byte of it is read.
+constexpr std::uint64_t kLargestRecording =
+    kMostReads * kLongestReadBytes + 4 * (std::uint64_t{kLongestLine} + 1);
 
 std::string KeyToken(Key key, std::int16_t state);
 std::string JoyToken(int id, bool ok, const JoyReading& r);

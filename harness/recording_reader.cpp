@@ -3,6 +3,7 @@
 
 #include "harness/recording_reader.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -20,11 +21,7 @@ using namespace recording_codec;
 
 namespace {
 
-// Nor does any game make more reads than this: two a millisecond (the title's, with a
-// joystick) for the whole 49.7 days of the clock's cycle.
-constexpr std::uint64_t kMostReads = std::uint64_t{1} << 33;
-// The recorder writes lines of some 72 characters; one far longer is not a recording's.
-constexpr size_t kLongestLine = 4096;
+constexpr std::size_t kChunk = std::size_t{64} << 10;
 
 // "(A+B+...)*N": the tokens go in after a Group token that counts them.
 template <typename Fail>
@@ -68,18 +65,18 @@ void ReadGroup(const std::string& word, int lineNo, std::vector<Recording::Token
 }  // namespace
 
 RecordingReader::RecordingReader(const std::string& path) : path_(path) {
-    // A pipe or a device could block, or never end.
+    // A pipe or a device could block, or never end; the open itself never waits on one.
+    std::string why;
+    in_ = OpenToRead(PathOf(path), why);
+    if (!in_) throw std::runtime_error("cannot read the recording " + path + ": " + why);
     std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(PathOf(path), ec);
-    if (!std::filesystem::exists(st)) {
-        throw std::runtime_error("cannot read the recording " + path + ": no such file");
+    const std::uintmax_t size = std::filesystem::file_size(PathOf(path), ec);
+    if (!ec && size > kLargestRecording) {
+        throw std::runtime_error("cannot read the recording " + path + ": it is larger than " +
+                                 std::to_string(kLargestRecording >> 30) +
+                                 " GiB, more than any recording needs");
     }
-    if (!std::filesystem::is_regular_file(st)) {
-        throw std::runtime_error("cannot read the recording " + path +
-                                 ": it is not a regular file");
-    }
-    in_.open(path, std::ios::binary);
-    if (!in_) throw std::runtime_error("cannot read the recording " + path);
+    chunk_.resize(kChunk);
     std::string line;
     if (!NextLine(line)) throw std::runtime_error("recording " + path + " is empty");
     const std::string magic = std::string(kMagic) + " ";
@@ -111,14 +108,37 @@ void RecordingReader::Fail(const std::string& why, int lineNo) const {
                              std::to_string(lineNo != 0 ? lineNo : lineNo_) + ": " + why);
 }
 
+bool RecordingReader::Fill() {
+    const std::size_t got = std::fread(chunk_.data(), 1, chunk_.size(), in_.get());
+    if (got == 0 && std::ferror(in_.get()) != 0) Fail("it could not be read");
+    window_ = std::string_view(chunk_.data(), got);
+    return got != 0;
+}
+
 bool RecordingReader::NextLine(std::string& line) {
-    if (!std::getline(in_, line)) {
-        if (in_.bad()) Fail("it could not be read");
-        return false;
+    line.clear();
+    for (;;) {
+        if (window_.empty() && !Fill()) {
+            if (line.empty()) return false;
+            ++lineNo_;
+            Fail("the file is truncated in this line");
+        }
+        // Measured as it comes, so that no line takes more memory than the longest may.
+        const std::size_t end = window_.find('\n');
+        const std::string_view piece = window_.substr(0, end);
+        if (line.size() + piece.size() > kLongestLine) {
+            ++lineNo_;
+            Fail("the line is longer than any recording writes");
+        }
+        line.append(piece);
+        if (end == std::string_view::npos) {
+            window_ = {};
+            continue;
+        }
+        window_.remove_prefix(end + 1);
+        break;
     }
     ++lineNo_;
-    if (in_.eof()) Fail("the file is truncated in this line");
-    if (line.size() > kLongestLine) Fail("the line is longer than any recording writes");
     if (!line.empty() && line.back() == '\r') {
         Fail("the line ends in CR LF; a recording's lines end in LF alone");
     }

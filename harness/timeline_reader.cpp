@@ -4,8 +4,7 @@
 #include "harness/timeline_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -31,11 +30,11 @@ std::shared_ptr<const TimelineSource> TimelineSource::File(const std::string& pa
     const auto fail = [&path](const std::string& why) {
         throw std::runtime_error("cannot read the input timeline " + path + ": " + why);
     };
+    // A pipe or a device could block or never end, and the file is read more than once; the
+    // open itself never waits on one.
+    std::string why;
+    if (!OpenToRead(PathOf(path), why)) fail(why);
     std::error_code ec;
-    const fs::file_status st = fs::status(PathOf(path), ec);
-    if (!fs::exists(st)) fail("no such file");
-    // A pipe or a device could block or never end, and the file is read more than once.
-    if (!fs::is_regular_file(st)) fail("it is not a regular file");
     const std::uintmax_t size = fs::file_size(PathOf(path), ec);
     if (ec) fail(ec.message());
     if (size > kLargestFile)
@@ -81,36 +80,32 @@ void TimelineReader::Open() {
         window_ = source_->text;
         return;
     }
-    namespace fs = std::filesystem;
     const std::string& path = source_->path;
+    std::string why;
+    file_ = OpenToRead(PathOf(path), why);
+    if (!file_) Changed(pass_ == Pass::Again && why == "no such file" ? "it is gone" : why);
     if (pass_ == Pass::Again) {
         std::error_code ec;
-        const fs::file_status st = fs::status(PathOf(path), ec);
-        if (!fs::exists(st)) Changed("it is gone");
-        if (!fs::is_regular_file(st)) Changed("it is no longer a regular file");
-        const std::uintmax_t size = fs::file_size(PathOf(path), ec);
+        const std::uintmax_t size = std::filesystem::file_size(PathOf(path), ec);
         if (ec || size != source_->size) {
             Changed("it was " + std::to_string(source_->size) + " bytes and is now " +
                     (ec ? ec.message() : std::to_string(size)));
         }
     }
-    file_.open(path, std::ios::binary);
-    if (!file_) Changed(std::strerror(errno));
     chunk_.resize(kChunk);
     left_ = source_->size;
 }
 
 bool TimelineReader::Fill() {
     if (left_ == 0) return false;
-    const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left_, chunk_.size()));
-    file_.read(chunk_.data(), n);
-    if (file_.gcount() != n) {
-        if (file_.bad()) Changed("it could not be read");
+    const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(left_, chunk_.size()));
+    if (std::fread(chunk_.data(), 1, n, file_.get()) != n) {
+        if (std::ferror(file_.get()) != 0) Changed("it could not be read");
         Changed(pass_ == Pass::Check ? "it grew shorter while it was read"
                                      : "it is shorter than it was");
     }
-    left_ -= static_cast<std::uintmax_t>(n);
-    window_ = std::string_view(chunk_.data(), static_cast<std::size_t>(n));
+    left_ -= n;
+    window_ = std::string_view(chunk_.data(), n);
     return true;
 }
 
@@ -150,14 +145,13 @@ bool TimelineReader::Next(TimelineLine& out) {
     }
     // At the end, without the file or its buffer: a run may ask long after.
     ended_ = true;
-    file_.close();
+    file_.reset();
     chunk_ = {};
     return false;
 }
 
 void TimelineReader::Rewind() {
-    file_.close();
-    file_.clear();
+    file_.reset();
     chunk_ = {};
     open_ = ended_ = false;
     left_ = 0;

@@ -4,13 +4,13 @@
 // The reader: a timeline's text or file read a line at a time, each line checked as it comes.
 #pragma once
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "harness/timeline_line.h"
+#include "platform/files.h"
 
 namespace zv {
 
@@ -59,7 +59,7 @@ class TimelineReader {
     Pass pass_;
     bool open_ = false;
     bool ended_ = false;
-    std::ifstream file_;
+    InFile file_;
     std::vector<char> chunk_;
     std::uintmax_t left_ = 0;  // bytes of the file not yet in chunk_
     std::string_view window_;  // what is not yet read of the text or of chunk_

@@ -222,7 +222,7 @@ TEST_F(HeadlessRunTest, RunsThatCouldNeverEndStopWithOneLine) {
         {"--games 2 --input " + P("one-game.txt"), "on the game-over screen"},
         {"--games 1 --input " + P("far.txt") + " --idle-limit 5000",
          "no frame for 5000 ms of the game's clock"},
-        {"--games 1 --input " + P("folder"), "it is not a regular file"},
+        {"--games 1 --input " + P("folder"), "it is a folder, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -244,8 +244,8 @@ TEST(TimelineFile, WhatIsNoRegularFileOfTextIsRefusedByName) {
         std::string path;
         std::string why;
     } cases[] = {
-        {(dir.path / "folder").string(), "it is not a regular file"},
-        {"/dev/null", "it is not a regular file"},
+        {(dir.path / "folder").string(), "it is a folder, not a regular file"},
+        {"/dev/null", "it is a device, not a regular file"},
         {(dir.path / "missing.txt").string(), "no such file"},
         {huge.string(), "it is larger than 64 MiB"},
     };
@@ -282,7 +282,7 @@ TEST(TimelineFile, AFileChangedDuringTheRunIsNamed) {
              fs::remove(path);
              fs::create_directory(path);
          },
-         "it is no longer a regular file"},
+         "it is a folder, not a regular file"},
         {"longer", [&] { write(text + "999999 left up\n"); },
          "it was " + std::to_string(text.size()) + " bytes and is now " +
              std::to_string(text.size() + 15)},
