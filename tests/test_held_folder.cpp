@@ -22,8 +22,6 @@
 #include "temp_dir.h"
 #include "trace_lines.h"
 
-extern char** environ;
-
 namespace zv::testing {
 namespace {
 
@@ -139,6 +137,7 @@ TEST(HeldFolder, TheGameEndsWhetherOrNotItIsToldTo) {
         std::vector<std::string> args = {ZORVATH_BINARY, "--headless", "--games",    "1",
                                          "--input",      "random:1",   "--data-dir", data.string()};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
