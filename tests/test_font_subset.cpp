@@ -21,9 +21,11 @@
 #include "backends/sdl/fluid_calls.h"
 #include "backends/sdl/font_loading.h"
 #include "backends/sdl/font_subset.h"
+#include "backends/sdl/rendered_tunes.h"
 #include "backends/sdl/synth_settings.h"
 #include "backends/sdl/tune_presets.h"
 #include "backends/sdl/tune_render.h"
+#include "base/little_endian.h"
 #include "tune_fixtures.h"
 
 namespace zv {
@@ -198,9 +200,18 @@ TEST_F(FontSubset, IsNoneForAFontItCannotCutSafely) {
     ASSERT_NE(at, compressed.end());
     const std::size_t from = static_cast<std::size_t>(at - compressed.begin()) + 8;
     for (std::size_t h = from; h + 46 <= compressed.size(); h += 46) compressed[h + 44] |= 0x10;
+    // The second preset's zones said to begin after the third's, as FluidSynth refuses: kept
+    // presets whose zones overlap would each be written with all of them.
+    std::vector<char> outOfOrder = whole_;
+    const std::string phdr = "phdr";
+    const auto presets =
+        std::search(outOfOrder.begin(), outOfOrder.end(), phdr.begin(), phdr.end());
+    ASSERT_NE(presets, outOfOrder.end());
+    char* second = &*presets + 8 + 38 + 24;
+    WriteLe(second, ReadLe(second + 38, 2) + 1, 2);
     const std::vector<char> cutShort(whole_.begin(), whole_.end() - 100);
     const std::vector<char> notAFont(whole_.begin() + 12, whole_.end());
-    const std::vector<char>* fonts[] = {&compressed, &cutShort, &notAFont};
+    const std::vector<char>* fonts[] = {&compressed, &outOfOrder, &cutShort, &notAFont};
     for (const std::vector<char>* font : fonts) {
         EXPECT_FALSE(Subset(*font, {Melodic(0, 80)}).has_value());
     }
@@ -261,6 +272,68 @@ TEST_F(FontSubset, RendersTheSameBytesAsTheWholeFont) {
         }
         EXPECT_GT(loudest, kHeard) << c.what;
         EXPECT_TRUE(part == whole) << c.what << ": the part of the font renders other bytes";
+    }
+}
+
+// Soundfonts whose sample headers share their samples: each sample's points are taken once
+// however many headers name them, so the part of the font is never larger than the font,
+// and where it would not be smaller the font serves whole. The first run renders the tune
+// with each as the game does, in a child whose largest resident size is printed beside that
+// of FluidSynth loading the font whole; neither ends the child.
+TEST_F(FontSubset, SharedSamplesCostNoMoreThanTheFontItself) {
+    using testing::FontPlan;
+    testing::TempDir dir("zv_shared_samples");
+    struct Case {
+        const char* what;
+        FontPlan plan;  // no headers: the game's own soundfont
+    };
+    const Case cases[] = {
+        {"the game's soundfont", {0, 0}},
+        {"100 headers over the whole chunk", {2u << 20, 100}},
+        {"1,000 headers over the whole chunk", {2u << 20, 1000}},
+        {"1,000 overlapping headers", {2u << 20, 1000, 1000, 1u << 20}},
+    };
+    const std::vector<char> note = testing::OneNote();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string font = kSoundfont;
+        if (c.plan.headers != 0) {
+            font = (dir.path / "shared.sf2").string();
+            testing::WriteSoundfont(font, c.plan);
+        }
+        const fs::path folder = dir.path / "cache";
+        fs::remove_all(folder);
+        const testing::ChildEnd game = testing::InChild(dir.path / "game.txt", [&] {
+            RenderedTunes tunes(font, kRate, folder.string());
+            tunes.Find(note);
+            tunes.WaitUntilIdle();
+            return tunes.Find(note) != nullptr ? 0 : 1;
+        });
+        const testing::ChildEnd alone = testing::InChild(dir.path / "alone.txt", [&] {
+            struct : TuneSink {
+                bool Append(const char*, std::size_t) override { return true; }
+                bool RewriteHeader(const char*, std::size_t) override { return true; }
+            } nowhere;
+            return RenderTune(font, note, kRate, nowhere, nullptr, nullptr, FontPart::kWhole) ? 0
+                                                                                              : 1;
+        });
+        std::printf(
+            "%s: the first run peaks at %.0f MB (%s, %.1f s); FluidSynth with the whole "
+            "font at %.0f MB\n",
+            c.what, game.peakMB, game.how.c_str(), game.seconds, alone.peakMB);
+        EXPECT_EQ(game.how, "exit 0") << game.err;
+        EXPECT_EQ(alone.how, "exit 0") << alone.err;
+        EXPECT_LT(game.peakMB, alone.peakMB + 100);
+        EXPECT_LT(game.peakMB, 200);
+        // The tune was rendered, and is heard.
+        int loudest = 0;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            if (e.path().extension() != ".wav") continue;
+            for (std::int16_t v : testing::Samples(Bytes(e.path()), kHeader)) {
+                loudest = std::max(loudest, std::abs(int{v}));
+            }
+        }
+        EXPECT_GT(loudest, kHeard);
     }
 }
 

@@ -363,18 +363,26 @@ TEST_F(CachedRenderings, DamagedSamplesAreRenderedAgainAndAWholeRenderingIsUsedA
     }
 }
 
-// A run killed while it wrote a rendering leaves its part file; the next start removes it,
-// unless the run that writes it is still there.
+// A run killed while it wrote a rendering leaves its part files, named as they are now or as
+// earlier runs named them; the next start removes them, unless the run that writes them is
+// still there.
 TEST_F(RenderedTunesTest, StartRemovesPartFilesOfRunsThatAreGone) {
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
     const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
-    const std::string tune = "tune-0123456789abcdef.wav";
-    const std::vector<std::string> stale = {tune + ".part" + dead, tune + ".sum.part" + dead};
-    const std::set<std::string> kept = {tune + ".part" + alive, tune, tune + ".sum",
-                                        "tune-x.wav.partly", "notes.part" + dead};
+    const std::string tune = "tune-0123456789abcdef.wav", tag = ".00c0ffee00c0ffee.part";
+    const std::vector<std::string> stale = {tune + "." + dead + tag, tune + ".sum." + dead + tag,
+                                            tune + ".part" + dead, tune + ".sum.part" + dead};
+    const std::set<std::string> kept = {tune + "." + alive + tag,
+                                        tune + ".part" + alive,
+                                        tune,
+                                        tune + ".sum",
+                                        "tune-x.wav.partly",
+                                        "tune-x.wav.part",
+                                        "notes." + dead + tag,
+                                        "notes.part" + dead};
     fs::create_directories(Folder());
     for (const auto& n : stale) Spit(Folder() / n, {'x'});
     for (const auto& n : kept) Spit(Folder() / n, {'x'});

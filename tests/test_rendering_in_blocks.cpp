@@ -191,7 +191,7 @@ TEST_F(RenderingInBlocks, ACloseDuringARenderingLeavesNothingInTheFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(Folder());
-        const fs::path part = PathOf(title).string() + ".part" + std::to_string(::getpid());
+        const auto part = [&] { return testing::PartFileOf(PathOf(title)); };
         std::optional<RenderedTunes> tunes;
         tunes.emplace(kSoundfont, kRate, Folder().string());
         ASSERT_EQ(tunes->Find(title), nullptr);
@@ -200,11 +200,11 @@ TEST_F(RenderingInBlocks, ACloseDuringARenderingLeavesNothingInTheFolder) {
         }
         // The rendering runs at a low priority, so a loaded machine takes a while.
         const auto start = Clock::now();
-        while (SizeOf(part) < c.writtenFirst && Clock::now() - start < std::chrono::seconds(60)) {
+        while (SizeOf(part()) < c.writtenFirst && Clock::now() - start < std::chrono::seconds(60)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (c.writtenFirst > 0) {
-            ASSERT_GE(SizeOf(part), c.writtenFirst) << "the rendering never began";
+            ASSERT_GE(SizeOf(part()), c.writtenFirst) << "the rendering never began";
             ASSERT_FALSE(fs::exists(PathOf(title))) << "the rendering ended too soon";
         }
         const auto closing = Clock::now();

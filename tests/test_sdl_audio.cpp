@@ -5,6 +5,7 @@
 // device would play into a file) or its dummy driver.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,6 +256,8 @@ TEST_F(SdlAudioTest, WaitingEffectReturnsWhenItHasEnded) {
     EXPECT_TRUE(EffectSounding());
 }
 
+// A tune that cannot be read is said once, in one line naming it and why, however often the
+// game opens it; one that is not there is the game's silence, and says nothing.
 TEST_F(SdlAudioTest, BadFilesPlayNothingAndNeverHang) {
     Open();
     ASSERT_NE(PartsOf(*audio), nullptr) << why;
@@ -266,12 +269,34 @@ TEST_F(SdlAudioTest, BadFilesPlayNothingAndNeverHang) {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(tmp / "cut.mid", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
-    for (const fs::path& p :
-         {tmp / "missing.mid", tmp / "broken.mid", tmp / "cut.mid", tmp / " .mid", tmp}) {
-        SCOPED_TRACE(p.string());
-        audio->CloseAll();
-        EXPECT_FALSE(audio->OpenMusic(p.string()));
-        EXPECT_FALSE(audio->PlayMusic());
+    // Whole, but its header counts a track it does not have.
+    std::ofstream(tmp / "lying.mid", std::ios::binary)
+        << std::string("MThd\0\0\0\x06\0\x01\0\x02\x01\xE0MTrk\0\0\0\x04\0\xFF\x2F\0", 26);
+    ASSERT_EQ(::mkfifo((tmp / "pipe.mid").c_str(), 0600), 0);
+    const struct {
+        fs::path path;
+        const char* why;  // null for no line
+    } tunes[] = {
+        {tmp / "missing.mid", nullptr},
+        {tmp / " .mid", nullptr},
+        {tmp / "broken.mid", "it is no MIDI file"},
+        {tmp / "cut.mid", "it is cut short: a chunk runs past its end"},
+        {tmp / "lying.mid", "it holds 1 of the 2 tracks its header counts"},
+        {tmp / "pipe.mid", "it is a pipe, not a regular file"},
+        {tmp, "it is a folder, not a regular file"},
+    };
+    for (const auto& t : tunes) {
+        SCOPED_TRACE(t.path.string());
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            audio->CloseAll();
+            EXPECT_FALSE(audio->OpenMusic(t.path.string()));
+            EXPECT_FALSE(audio->PlayMusic());
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, t.why == nullptr ? std::string()
+                                         : "zorvath: cannot play the tune " + t.path.string() +
+                                               ": " + t.why + "\n");
     }
     for (const fs::path& p : {tmp / "missing.wav", tmp / "broken.wav"}) {
         SCOPED_TRACE(p.string());
@@ -311,11 +336,24 @@ TEST_F(SdlAudioTest, NoSoundfontSilencesOnlyTheMusic) {
     // Looks like one at its head, so the synthesizer's own reader is what finds it broken.
     std::ofstream(tmp / "broken.sf2", std::ios::binary)
         << std::string("RIFF\x10\0\0\0sfbkLIST\0\0\0\0", 20);
-    for (const fs::path& font : {tmp / "missing.sf2", tmp / "not_a_font.sf2"}) {
+    fs::create_directories(tmp / "folder.sf2");
+    ASSERT_EQ(::mkfifo((tmp / "pipe.sf2").c_str(), 0600), 0);
+    const struct {
+        fs::path font;
+        std::string why;
+    } fonts[] = {
+        {tmp / "missing.sf2", "soundfont " + (tmp / "missing.sf2").string() + " is missing"},
+        {tmp / "not_a_font.sf2", (tmp / "not_a_font.sf2").string() + " is not a soundfont"},
+        {tmp / "folder.sf2", "cannot read the soundfont " + (tmp / "folder.sf2").string() +
+                                 ": it is a folder, not a regular file"},
+        {tmp / "pipe.sf2", "cannot read the soundfont " + (tmp / "pipe.sf2").string() +
+                               ": it is a pipe, not a regular file"},
+    };
+    for (const auto& [font, said] : fonts) {
         SCOPED_TRACE(font.string());
         setenv("ZORVATH_SOUNDFONT", font.c_str(), 1);
         Open();
-        EXPECT_NE(why.find("soundfont"), std::string::npos) << why;
+        EXPECT_EQ(why, "no music: " + said);
         EXPECT_FALSE(audio->OpenMusic(Asset("opening.mid")));
         EXPECT_FALSE(audio->PlayMusic());
         audio->PlayEffect(Asset("paku.wav"), false);

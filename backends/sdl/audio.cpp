@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "backends/sdl/rendered_tunes.h"
 #include "backends/sdl/synth.h"
 #include "backends/sdl/synth_settings.h"
+#include "base/say.h"
 #include "mixer/mixed_audio.h"
 #include "platform/audio.h"
 #include "platform/paths.h"
@@ -76,11 +78,17 @@ class SdlAudio : public MixedAudio {
     }
     bool OpenMusic(const std::string& path) override {
         playing_ = nullptr;
-        std::vector<char> bytes = ReadMidi(path);
+        std::string why;
+        std::vector<char> bytes = ReadMidi(path, &why);
+        // Said once for each file: the game opens its tunes again and again. A tune that is
+        // not there says nothing, as the game's name for silence names no file.
+        if (bytes.empty() && why != "no such file" && unread_.insert(path).second) {
+            Say("zorvath: cannot play the tune " + path + ": " + why);
+        }
         if (bytes.empty() || midi_->Failed()) return false;
         if (rendered_) playing_ = rendered_->Follow(bytes);
         // The live synth would only find the soundfont broken again.
-        if (playing_ == nullptr && rendered_ && rendered_->SoundfontRefused()) return false;
+        if (playing_ == nullptr && rendered_ && rendered_->NoMusic()) return false;
         return playing_ != nullptr || midi_->Open(std::move(bytes));
     }
     bool PlayMusic() override {
@@ -112,6 +120,7 @@ class SdlAudio : public MixedAudio {
     std::unique_ptr<Midi> midi_;
     std::unique_ptr<RenderedTunes> rendered_;
     std::shared_ptr<const Rendering> playing_;  // the opened tune, when it is rendered
+    std::set<std::string> unread_;              // the tunes said to be unreadable
 };
 
 }  // namespace

@@ -7,12 +7,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/tune_render.h"
 #include "backends/sdl/tune_stream.h"
+#include "platform/files.h"
 
 namespace zv {
 
@@ -24,18 +24,11 @@ std::string ChecksumPath(const std::string& path);
 bool KeepRendering(const std::string& folder, const std::string& name,
                    const std::vector<char>& wav);
 
-// Where the rendering `path` is written by this run before it has its name.
-std::string PartPath(const std::string& path);
-
 void RemoveFile(const std::string& path);
 
-// The checksum of the file at `path`; "" when it cannot be read. `inPieces` gives the
+// The checksum of the regular file at `path`; "" when it cannot be read. `inPieces` gives the
 // processor away after each piece read, as the rendering's blocks do.
 std::string ChecksumOfFile(const std::string& path, bool inPieces = false);
-
-// Puts the whole rendering `part` under its name `path` with its checksum `sum` beside it.
-// The checksum goes first, so that a rendering under its name always has one.
-bool Commit(const std::string& path, const std::string& part, const std::string& sum);
 
 // Removes the part files in `folder` of runs that are gone.
 void RemoveStalePieces(const std::string& folder);
@@ -52,32 +45,30 @@ void LowPriority();
 // tune's first seconds go at the game's own priority, as the live synth's would.
 inline constexpr std::uint64_t kAheadAtFullSpeed = std::uint64_t{2} * 44100 * 4;
 
-// A rendering written to its part file block by block as it is made; each block is in the
-// file, for the plays that follow it, before the next one is made.
+// A rendering written block by block into a part file of its own beside its final name `path`
+// (a NewFile: made anew under a name no one can foresee, never through a link, readable by us
+// alone until it is named); each block is in the file, for the plays that follow it, before
+// the next one is made. A part file never named is removed with the sink.
 class FileSink : public TuneSink {
    public:
-    explicit FileSink(const std::string& path, Rendering* followed = nullptr)
-        : out_(path, std::ios::binary | std::ios::trunc), followed_(followed) {}
-    bool Opened() const { return out_.is_open(); }
+    explicit FileSink(const std::string& path, Rendering* followed = nullptr);
+    bool Opened() const { return file_.IsOpen(); }
+    // The part file's name, which plays follow while it is written.
+    std::string PartPath() const { return file_.TemporaryPath().string(); }
     void Tell(Rendering* followed) { followed_ = followed; }
-    bool Append(const char* bytes, std::size_t n) override {
-        if (!out_.write(bytes, static_cast<std::streamsize>(n)) || !out_.flush()) return false;
-        written_ += n;
-        if (followed_ != nullptr) followed_->Written(written_);
-        if (written_ > kAheadAtFullSpeed) LowPriority();
-        return true;
-    }
-    bool RewriteHeader(const char* header, std::size_t n) override {
-        return out_.seekp(0) && out_.write(header, static_cast<std::streamsize>(n));
-    }
-    // False when a write failed or the file would not close whole.
-    bool Close() {
-        out_.close();
-        return static_cast<bool>(out_);
-    }
+    bool Append(const char* bytes, std::size_t n) override;
+    bool RewriteHeader(const char* header, std::size_t n) override;
+    // False when a write failed or the file would not take all that was written.
+    bool Finish();
+    // Puts the rendering under its name with its checksum `sum` beside it. The checksum goes
+    // first, so that a rendering under its name always has one. False, with the part file
+    // removed, when either cannot be put there.
+    bool Commit(const std::string& sum);
+    void Abandon() { file_.Abandon(); }
 
    private:
-    std::ofstream out_;
+    std::string path_;
+    NewFile file_;
     Rendering* followed_;
     std::uint64_t written_ = 0;
 };

@@ -3,110 +3,142 @@
 
 #include "backends/sdl/font_loading.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <set>
 
 #include "backends/sdl/font_subset.h"
 #include "backends/sdl/tune_presets.h"
+#include "base/utf8_path.h"
+#include "platform/files.h"
 
 namespace zv {
 namespace {
 
-// FluidSynth hands its loader only a name: a font in memory is named by its address.
-constexpr const char kMemoryName[] = "zorvath font in memory at ";
+// FluidSynth hands its loader only a name: a font of ours is named by the address of its
+// source, and a number of its own, as FluidSynth keeps the samples of a font it holds by its
+// name and would hand them to another load that an address used again names alike.
+constexpr const char kSourceName[] = "zorvath font at ";
+std::atomic<unsigned> loads{0};
 
-struct MemoryFile {
-    const std::vector<char>* bytes;
+// What FluidSynth reads a font from: a part of one in memory, or a font's file opened by us.
+struct FontSource {
+    const std::vector<char>* bytes = nullptr;
+    std::FILE* file = nullptr;
+    long long size = 0;
+};
+
+// One open of a source: FluidSynth opens a font more than once, each with a place of its own.
+struct OpenSource {
+    const FontSource* source;
     long long at = 0;
 };
 
-void* OpenMemory(const char* name) {
-    const std::size_t prefix = sizeof kMemoryName - 1;
-    if (std::strncmp(name, kMemoryName, prefix) != 0) return nullptr;
+void* Open(const char* name) {
+    const std::size_t prefix = sizeof kSourceName - 1;
+    if (std::strncmp(name, kSourceName, prefix) != 0) return nullptr;
     std::uintptr_t address = 0;
     const char* end = name + std::strlen(name);
     const auto [rest, error] = std::from_chars(name + prefix, end, address, 16);
-    if (error != std::errc() || rest != end || address == 0) return nullptr;
+    if (error != std::errc() || *rest != ' ' || address == 0) return nullptr;
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the address we wrote into the name
-    return new MemoryFile{reinterpret_cast<const std::vector<char>*>(address)};
+    return new OpenSource{reinterpret_cast<const FontSource*>(address)};
 }
 
-int ReadMemory(void* into, fluid_long_long_t count, void* handle) {
-    auto& f = *static_cast<MemoryFile*>(handle);
-    const auto size = static_cast<long long>(f.bytes->size());
-    if (count < 0 || f.at > size || count > size - f.at) return FLUID_FAILED;
-    std::memcpy(into, f.bytes->data() + f.at, static_cast<std::size_t>(count));
+int Read(void* into, fluid_long_long_t count, void* handle) {
+    auto& f = *static_cast<OpenSource*>(handle);
+    const FontSource& source = *f.source;
+    if (count < 0 || f.at > source.size || count > source.size - f.at) return FLUID_FAILED;
+    const auto n = static_cast<std::size_t>(count);
+    if (source.bytes != nullptr) {
+        std::memcpy(into, source.bytes->data() + f.at, n);
+    } else if (::fseeko(source.file, static_cast<off_t>(f.at), SEEK_SET) != 0 ||
+               std::fread(into, 1, n, source.file) != n) {
+        return FLUID_FAILED;
+    }
     f.at += count;
     return FLUID_OK;
 }
 
-int SeekMemory(void* handle, fluid_long_long_t offset, int origin) {
-    auto& f = *static_cast<MemoryFile*>(handle);
-    const auto size = static_cast<long long>(f.bytes->size());
+int Seek(void* handle, fluid_long_long_t offset, int origin) {
+    auto& f = *static_cast<OpenSource*>(handle);
+    const long long size = f.source->size;
     const long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? f.at : size;
     if (offset < -base || offset > size - base) return FLUID_FAILED;
     f.at = base + offset;
     return FLUID_OK;
 }
 
-fluid_long_long_t TellMemory(void* handle) {
-    return static_cast<MemoryFile*>(handle)->at;
+fluid_long_long_t Tell(void* handle) {
+    return static_cast<OpenSource*>(handle)->at;
 }
 
-int CloseMemory(void* handle) {
-    delete static_cast<MemoryFile*>(handle);
+int Close(void* handle) {
+    delete static_cast<OpenSource*>(handle);
     return FLUID_OK;
 }
 
+int LoadSource(const FluidCalls& fluid, fluid_settings_t* settings, fluid_synth_t* synth,
+               const FontSource& source) {
+    fluid_sfloader_t* loader = fluid.new_fluid_defsfloader(settings);
+    if (loader == nullptr) return FLUID_FAILED;
+    // The synth owns the loader from here, and tries it before its own.
+    fluid.fluid_synth_add_sfloader(synth, loader);
+    if (fluid.fluid_sfloader_set_callbacks(loader, Open, Read, Seek, Tell, Close) != FLUID_OK) {
+        return FLUID_FAILED;
+    }
+    char name[sizeof kSourceName + 2 * sizeof(std::uintptr_t) + 16];
+    std::snprintf(name, sizeof name, "%s%jx %u", kSourceName,
+                  static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(&source)), ++loads);
+    return fluid.fluid_synth_sfload(synth, name, 1);
+}
+
 // The part of the font that the tune can sound; none when the whole font must serve.
-std::optional<std::vector<char>> Part(const std::string& font, const std::vector<char>& midi) {
+std::optional<std::vector<char>> Part(const FontSource& font, const std::vector<char>& midi) {
     const std::optional<std::set<PresetAsked>> asked = PresetsOfTune(midi);
     if (!asked) return std::nullopt;
-    std::ifstream in(font, std::ios::binary);
-    if (!in.seekg(0, std::ios::end)) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    const FontReader read = [&in](std::uint64_t at, std::size_t n, char* into) {
-        in.clear();
-        return static_cast<bool>(in.seekg(static_cast<std::streamoff>(at)) &&
-                                 in.read(into, static_cast<std::streamsize>(n)));
+    const FontReader read = [&font](std::uint64_t at, std::size_t n, char* into) {
+        return ::fseeko(font.file, static_cast<off_t>(at), SEEK_SET) == 0 &&
+               std::fread(into, 1, n, font.file) == n;
     };
-    return SubsetFont(read, static_cast<std::uint64_t>(size), *asked);
+    return SubsetFont(read, static_cast<std::uint64_t>(font.size), *asked);
 }
 
 }  // namespace
 
 int LoadFontBytes(const FluidCalls& fluid, fluid_settings_t* settings, fluid_synth_t* synth,
                   const std::vector<char>& bytes) {
-    fluid_sfloader_t* loader = fluid.new_fluid_defsfloader(settings);
-    if (loader == nullptr) return FLUID_FAILED;
-    // The synth owns the loader from here, and tries it before its own.
-    fluid.fluid_synth_add_sfloader(synth, loader);
-    if (fluid.fluid_sfloader_set_callbacks(loader, OpenMemory, ReadMemory, SeekMemory, TellMemory,
-                                           CloseMemory) != FLUID_OK) {
-        return FLUID_FAILED;
-    }
-    char name[sizeof kMemoryName + 2 * sizeof(std::uintptr_t)];
-    std::snprintf(name, sizeof name, "%s%jx", kMemoryName,
-                  static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(&bytes)));
-    return fluid.fluid_synth_sfload(synth, name, 1);
+    const FontSource source{&bytes, nullptr, static_cast<long long>(bytes.size())};
+    return LoadSource(fluid, settings, synth, source);
 }
 
 int LoadFont(const FluidCalls& fluid, fluid_settings_t* settings, fluid_synth_t* synth,
-             const std::string& font, const std::vector<char>* midi) {
+             const std::string& font, const std::vector<char>* midi, std::string* why) {
+    std::string reason;
+    const InFile file = OpenToRead(PathOf(font), reason);
+    struct stat st {};
+    if (file && ::fstat(::fileno(file.get()), &st) != 0) reason = std::strerror(errno);
+    if (!file || !reason.empty()) {
+        if (why != nullptr) *why = reason;
+        return FLUID_FAILED;
+    }
+    const FontSource whole{nullptr, file.get(), static_cast<long long>(st.st_size)};
     if (midi != nullptr) {
-        const std::optional<std::vector<char>> part = Part(font, *midi);
+        const std::optional<std::vector<char>> part = Part(whole, *midi);
         if (part) {
             const int id = LoadFontBytes(fluid, settings, synth, *part);
             if (id != FLUID_FAILED) return id;
         }
     }
-    return fluid.fluid_synth_sfload(synth, font.c_str(), 1);
+    if (why != nullptr) why->clear();
+    return LoadSource(fluid, settings, synth, whole);
 }
 
 }  // namespace zv

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -80,7 +81,12 @@ struct ZoneList {
         return true;
     }
 
+    // As FluidSynth wants them: each header's zones follow the last one's. Zones shared by
+    // headers would be kept and written once for each.
     bool Ordered() const {
+        for (std::uint32_t i = 0; i + 1 < headers.count; ++i) {
+            if (U16(headers[i] + headerBag) > U16(headers[i + 1] + headerBag)) return false;
+        }
         for (std::uint32_t b = 0; b + 1 < bags.count; ++b) {
             if (U16(bags[b]) > U16(bags[b + 1]) || U16(bags[b] + 2) > U16(bags[b + 1] + 2)) {
                 return false;
@@ -136,18 +142,25 @@ struct ZoneList {
     }
 };
 
+// The preset headers of each bank and program.
+using PresetIndex = std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>>;
+
+PresetIndex IndexOf(const Records& phdr) {
+    PresetIndex index;
+    for (std::uint32_t i = 0; i + 1 < phdr.count; ++i) {
+        index[{U16(phdr[i] + 22), U16(phdr[i] + 20)}].push_back(i);
+    }
+    return index;
+}
+
 // Which presets FluidSynth gives a channel that asks for `a`: those of its bank and program,
 // or else those of bank 0 (melodic) or of the first kit (drums), or else bank 0's first.
-void Pick(const Records& phdr, const PresetAsked& a, std::vector<bool>& keep) {
+void Pick(const PresetIndex& index, const PresetAsked& a, std::vector<bool>& keep) {
     auto mark = [&](std::uint32_t bank, std::uint32_t program) {
-        bool any = false;
-        for (std::uint32_t i = 0; i + 1 < phdr.count; ++i) {
-            if (U16(phdr[i] + 22) == bank && U16(phdr[i] + 20) == program) {
-                keep[i] = true;
-                any = true;
-            }
-        }
-        return any;
+        const auto found = index.find({bank, program});
+        if (found == index.end()) return false;
+        for (std::uint32_t i : found->second) keep[i] = true;
+        return true;
     };
     const auto bank = static_cast<std::uint32_t>(a.bank);
     const auto program = static_cast<std::uint32_t>(a.program);
@@ -230,7 +243,8 @@ std::optional<std::vector<char>> SubsetFont(const FontReader& read, std::uint64_
 
     // What is kept: the presets picked, the instruments their zones use, the samples those use.
     std::vector<bool> keepPreset(presets.headers.count, false);
-    for (const PresetAsked& a : asked) Pick(presets.headers, a, keepPreset);
+    const PresetIndex index = IndexOf(presets.headers);
+    for (const PresetAsked& a : asked) Pick(index, a, keepPreset);
     std::vector<bool> keepInst(instruments.headers.count, false);
     std::vector<bool> keepSample(shdr.count, false);
     std::vector<std::uint32_t> links;
@@ -258,27 +272,56 @@ std::optional<std::vector<char>> SubsetFont(const FontReader& read, std::uint64_
         if (keepSample[i]) newSample[i] = n++;
     }
 
-    // Each kept sample's points, with its loop and the zero points after it, one after the
-    // other; every position in its header moves by the same amount.
-    const std::uint32_t points = smplSize / 2;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;  // the points each takes
-    std::vector<char> headers;
-    std::uint32_t kept = 0;
+    // Each kept sample's points, with its loop and the zero points after it. Headers may name
+    // the same points, or overlapping ones: each point is taken once, in the font's order, so
+    // the part's samples are never more than the font's. Every position in a header moves by
+    // the same amount as the run of points its sample lies in.
+    const std::uint64_t points = smplSize / 2;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;  // the points of each sample
     for (std::uint32_t i = 0; i + 1 < shdr.count; ++i) {
         if (!keepSample[i]) continue;
         const char* s = shdr[i];
-        const std::uint32_t start = U32(s + 20), end = U32(s + 24);
-        const std::uint32_t loopStart = U32(s + 28), loopEnd = U32(s + 32);
+        const std::uint64_t start = U32(s + 20), end = U32(s + 24);
+        const std::uint64_t loopStart = U32(s + 28), loopEnd = U32(s + 32);
         if ((U16(s + 44) & kRomOrCompressed) != 0 || start >= end || end > points ||
             loopStart < start || loopEnd < start || loopStart > points || loopEnd > points) {
             return std::nullopt;
         }
-        const std::uint32_t last = std::min(points, std::max(end, loopEnd) + kSamplePadding);
-        spans.emplace_back(start, last);
+        const std::uint64_t last = std::max({end, loopStart, loopEnd}) + kSamplePadding;
+        spans.emplace_back(start, std::min(points, last));
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs = spans;  // disjoint, in order
+    std::sort(runs.begin(), runs.end());
+    std::size_t nRuns = 0;
+    for (const auto& span : runs) {
+        if (nRuns > 0 && span.first <= runs[nRuns - 1].second) {
+            runs[nRuns - 1].second = std::max(runs[nRuns - 1].second, span.second);
+        } else {
+            runs[nRuns++] = span;
+        }
+    }
+    runs.resize(nRuns);
+    std::vector<std::uint64_t> runAt;  // where each run begins in the part
+    std::uint64_t kept = 0;
+    for (const auto& [from, to] : runs) {
+        runAt.push_back(kept);
+        kept += to - from;
+    }
+    std::vector<char> headers;
+    std::size_t nth = 0;
+    for (std::uint32_t i = 0; i + 1 < shdr.count; ++i) {
+        if (!keepSample[i]) continue;
+        const std::uint64_t start = spans[nth++].first;
+        const auto run = static_cast<std::size_t>(
+            std::upper_bound(runs.begin(), runs.end(), std::make_pair(start, points)) -
+            runs.begin() - 1);
+        const char* s = shdr[i];
         Put(headers, s, shdr.size);
         char* h = &headers[headers.size() - shdr.size];
-        for (int field : {20, 24, 28, 32}) WriteLe(h + field, U32(h + field) - start + kept, 4);
-        kept += last - start;
+        for (int field : {20, 24, 28, 32}) {
+            WriteLe(h + field,
+                    static_cast<std::uint32_t>(U32(h + field) - runs[run].first + runAt[run]), 4);
+        }
         // FluidSynth reads no stereo links; one to a sample left out names the first.
         const std::uint32_t link = U16(s + 42);
         WriteLe(h + 42, link < shdr.count && keepSample[link] ? newSample[link] : 0, 2);
@@ -294,33 +337,34 @@ std::optional<std::vector<char>> SubsetFont(const FontReader& read, std::uint64_
         written[kInst + k] = &instParts[k];
     }
     written[kShdr] = &headers;
-    std::uint32_t newPdta = 4;
-    for (const std::vector<char>* w : written) newPdta += 8 + static_cast<std::uint32_t>(w->size());
+    std::uint64_t newPdta = 4;
+    for (const std::vector<char>* w : written) newPdta += 8 + w->size();
 
+    // Where the part would not be smaller, the font itself serves, for no more memory.
+    const std::uint64_t smplBytes = kept * 2;
+    const std::uint64_t total = 12 + 12 + infoSize + 20 + smplBytes + 8 + newPdta;
+    if (total >= size) return std::nullopt;
     std::vector<char> out;
-    const std::uint32_t smplBytes = kept * 2;
-    out.reserve(std::size_t{12} + 12 + infoSize + 20 + smplBytes + 8 + newPdta);
+    out.reserve(static_cast<std::size_t>(total));
     PutId(out, "RIFF");
-    Put32(out, 4 + 12 + infoSize + 20 + smplBytes + 8 + newPdta);
+    Put32(out, static_cast<std::uint32_t>(total - 8));
     PutId(out, "sfbk");
     PutId(out, "LIST");
     Put32(out, 4 + infoSize);
     PutId(out, "INFO");
     Put(out, infoBytes.data(), infoBytes.size());
     PutId(out, "LIST");
-    Put32(out, 12 + smplBytes);
+    Put32(out, static_cast<std::uint32_t>(12 + smplBytes));
     PutId(out, "sdta");
     PutId(out, "smpl");
-    Put32(out, smplBytes);
-    for (const auto& [from, to] : spans) {
-        const std::size_t n = std::size_t{to - from} * 2;
+    Put32(out, static_cast<std::uint32_t>(smplBytes));
+    for (const auto& [from, to] : runs) {
+        const auto n = static_cast<std::size_t>(to - from) * 2;
         out.resize(out.size() + n);
-        if (!read(smplData + std::uint64_t{from} * 2, n, &out[out.size() - n])) {
-            return std::nullopt;
-        }
+        if (!read(smplData + from * 2, n, &out[out.size() - n])) return std::nullopt;
     }
     PutId(out, "LIST");
-    Put32(out, newPdta);
+    Put32(out, static_cast<std::uint32_t>(newPdta));
     PutId(out, "pdta");
     for (int p = 0; p < kParts; ++p) {
         PutId(out, kPartIds[p]);

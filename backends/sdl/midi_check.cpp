@@ -28,27 +28,39 @@ std::uint32_t BigEndian(const char* p, int bytes) {
 // A standard MIDI file's chunks must fit the file and hold as many tracks as the header
 // says. FluidSynth parses the file only once the audio thread starts it, so a broken file
 // is turned away here, where the open can still report it.
-bool LooksLikeMidi(const std::vector<char>& bytes) {
-    if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0) return false;
-    if (BigEndian(&bytes[4], 4) != 6) return false;
+std::string WhyNotMidi(const std::vector<char>& bytes) {
+    if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0 ||
+        BigEndian(&bytes[4], 4) != 6) {
+        return "it is no MIDI file";
+    }
     const std::uint32_t tracks = BigEndian(&bytes[10], 2);
     std::uint32_t found = 0;
     std::size_t at = 14;
     while (at + 8 <= bytes.size()) {
         const std::size_t length = BigEndian(&bytes[at + 4], 4);
-        if (length > bytes.size() - at - 8) return false;
+        if (length > bytes.size() - at - 8) return "it is cut short: a chunk runs past its end";
         if (std::memcmp(&bytes[at], "MTrk", 4) == 0) ++found;
         at += 8 + length;
     }
-    return tracks > 0 && found >= tracks;
+    if (tracks == 0) return "its header counts no tracks";
+    if (found < tracks) {
+        return "it holds " + std::to_string(found) + " of the " + std::to_string(tracks) +
+               " tracks its header counts";
+    }
+    return "";
 }
 
-std::vector<char> ReadMidi(const std::string& path) {
-    const std::optional<std::string> text = ReadWholeFile(path, nullptr, kLargestMidi);
-    if (!text) return {};
-    std::vector<char> bytes(text->begin(), text->end());
-    if (!LooksLikeMidi(bytes)) return {};
-    return bytes;
+std::vector<char> ReadMidi(const std::string& path, std::string* why) {
+    std::string reason;
+    const std::optional<std::string> text = ReadWholeFile(path, &reason, kLargestMidi);
+    std::vector<char> bytes;
+    if (text) {
+        bytes.assign(text->begin(), text->end());
+        reason = WhyNotMidi(bytes);
+    }
+    if (reason.empty()) return bytes;
+    if (why != nullptr) *why = reason;
+    return {};
 }
 
 }  // namespace zv

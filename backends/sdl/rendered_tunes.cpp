@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "backends/sdl/tune_render.h"
@@ -51,7 +52,7 @@ struct RenderedTunes::Shared {
     // wanted now (`giveWay`), after which it begins again.
     std::atomic<bool> interrupt{false};
     bool giveWay = false;
-    bool noFont = false;            // the soundfont would not load
+    bool noMusic = false;           // the soundfont would not load, or a rendering failed
     std::atomic<bool> done{false};  // the thread is past its last touch of all this
 };
 
@@ -88,12 +89,11 @@ void MakePart(Shared& s, const std::string& path, Shared::Job& job) {
     if (s.stop) return;
     std::error_code ec;
     fs::create_directories(s.folder, ec);
-    const std::string part = PartPath(path);
     std::shared_ptr<Rendering> written = job.written;
-    auto sink = std::make_unique<FileSink>(part, nullptr);
+    auto sink = std::make_unique<FileSink>(path);
+    const std::string part = sink->PartPath();
     if (!sink->Opened() || (written != nullptr ? !written->FollowInstead(part)
                                                : (written = Rendering::Follow(part)) == nullptr)) {
-        RemoveFile(part);
         if (job.written != nullptr) job.written->Ended(false);
         job.written = nullptr;
         return;
@@ -118,36 +118,95 @@ void Again(Shared& s, Shared::Job&& job) {
 // ones and nothing gets a final name.
 Outcome RenderIntoFolder(Shared& s, Shared::Job& job) {
     if (job.sink == nullptr) return Outcome::kUnwritable;
-    const std::string path = s.folder + "/" + job.name;
-    const std::string part = PartPath(path);
-    bool noFont = false;
+    FontRefusal noFont;
     const bool rendered = RenderTune(s.font, job.midi, s.rate, *job.sink, &s.interrupt, &noFont);
-    if (noFont) {
+    if (noFont.refused) {
         // No tune can be had then, nor by the live synth: said once, for the first.
-        Say("zorvath: no music: cannot load the soundfont " + s.font);
+        Say("zorvath: no music: cannot load the soundfont " + s.font +
+            (noFont.why.empty() ? "" : ": " + noFont.why));
         const Hold hold(s.lock);
-        s.noFont = true;
+        s.noMusic = true;
     }
-    const bool written = job.sink->Close();
-    const std::string sum = rendered && written ? ChecksumOfFile(part, true) : "";
+    const bool written = job.sink->Finish();
+    const std::string sum = rendered && written ? ChecksumOfFile(job.sink->PartPath(), true) : "";
     const Hold hold(s.lock);
     s.current.clear();
     const bool stopped = s.interrupt;
-    if (!stopped && !sum.empty() && Commit(path, part, sum)) return Outcome::kKept;
-    RemoveFile(part);
+    if (!stopped && !sum.empty() && job.sink->Commit(sum)) return Outcome::kKept;
+    job.sink->Abandon();
     // The renderer's own faults would only come again in memory.
     return !stopped && (rendered || !written) ? Outcome::kUnwritable : Outcome::kNone;
 }
 
-// With the lock held and `stop` set: the part files of the tunes still waiting go.
+// With the lock held and `stop` or `noMusic` set: the part files of the tunes still waiting go.
 void DropWaiting(Shared& s) {
     for (Shared::Job& job : s.jobs) {
         if (job.sink == nullptr) continue;
         job.sink.reset();
-        RemoveFile(PartPath(s.folder + "/" + job.name));
         job.written->Ended(false);
     }
     s.jobs.clear();
+}
+
+// Checks or renders the job taken from the queue, with the lock held at the start and at the
+// end.
+void Serve(Shared& s, Shared::Job& job, Hold& hold) {
+    if (job.check) {
+        // Off the game's thread, which shows the title meanwhile; a play waits for it at
+        // the tune's first frame. A file that does not match is rendered again for it.
+        hold.unlock();
+        const bool whole = job.written->Check();
+        hold.lock();
+        s.busy = false;
+        if (!whole && !s.stop) {
+            const std::string path = s.folder + "/" + job.name;
+            RemoveFile(path);
+            RemoveFile(ChecksumPath(path));
+            MakePart(s, path, job);
+            if (job.written != nullptr) {
+                job.check = false;
+                s.jobs.push_front(std::move(job));
+            }
+        }
+        return;
+    }
+    if (job.sink != nullptr) s.current = job.sink->PartPath();
+    hold.unlock();
+    // The folder when it can be written; memory is the only place otherwise, and there
+    // the live synth plays the tune meanwhile.
+    const Outcome outcome = RenderIntoFolder(s, job);
+    if (job.written != nullptr) job.written->Ended(outcome == Outcome::kKept);
+    std::shared_ptr<const Pcm> pcm;
+    if (outcome == Outcome::kUnwritable) {
+        LowPriority();
+        pcm = PcmOf(RenderTune(s.font, job.midi, s.rate, &s.stop));
+    }
+    hold.lock();
+    s.busy = false;
+    if (pcm != nullptr) s.tunes[job.name].pcm = std::move(pcm);
+    if (s.giveWay && !s.stop) {
+        // Begun again from its first block after the tune that is wanted now.
+        s.giveWay = false;
+        s.interrupt = false;
+        if (outcome != Outcome::kKept) Again(s, std::move(job));
+    }
+}
+
+// A job that failed by an exception (out of memory, most likely) would only fail again, and
+// so would the tunes after it: the music is silent from here, said in one line.
+void Failed(Shared& s, Shared::Job& job, const char* what) {
+    if (job.written != nullptr) job.written->Ended(false);
+    job.sink.reset();
+    s.current.clear();
+    s.busy = false;
+    if (!s.noMusic) {
+        try {
+            Say(std::string("zorvath: no music: ") + what + " while rendering a tune");
+        } catch (...) {  // nothing is left to say it with
+        }
+    }
+    s.noMusic = true;
+    DropWaiting(s);
 }
 
 void Work(Shared& s) {
@@ -158,46 +217,16 @@ void Work(Shared& s) {
         Shared::Job job = std::move(s.jobs.front());
         s.jobs.pop_front();
         s.busy = true;
-        if (job.check) {
-            // Off the game's thread, which shows the title meanwhile; a play waits for it at
-            // the tune's first frame. A file that does not match is rendered again for it.
-            hold.unlock();
-            const bool whole = job.written->Check();
-            hold.lock();
-            s.busy = false;
-            if (!whole && !s.stop) {
-                const std::string path = s.folder + "/" + job.name;
-                RemoveFile(path);
-                RemoveFile(ChecksumPath(path));
-                MakePart(s, path, job);
-                if (job.written != nullptr) {
-                    job.check = false;
-                    s.jobs.push_front(std::move(job));
-                }
-            }
-            s.changed.notify_all();
-            continue;
+        const char* failed = nullptr;
+        try {
+            Serve(s, job, hold);
+        } catch (const std::bad_alloc&) {
+            failed = "out of memory";
+        } catch (...) {
+            failed = "a fault";
         }
-        if (job.sink != nullptr) s.current = job.name;
-        hold.unlock();
-        // The folder when it can be written; memory is the only place otherwise, and there
-        // the live synth plays the tune meanwhile.
-        const Outcome outcome = RenderIntoFolder(s, job);
-        if (job.written != nullptr) job.written->Ended(outcome == Outcome::kKept);
-        std::shared_ptr<const Pcm> pcm;
-        if (outcome == Outcome::kUnwritable) {
-            LowPriority();
-            pcm = PcmOf(RenderTune(s.font, job.midi, s.rate, &s.stop));
-        }
-        hold.lock();
-        s.busy = false;
-        if (pcm != nullptr) s.tunes[job.name].pcm = std::move(pcm);
-        if (s.giveWay && !s.stop) {
-            // Begun again from its first block after the tune that is wanted now.
-            s.giveWay = false;
-            s.interrupt = false;
-            if (outcome != Outcome::kKept) Again(s, std::move(job));
-        }
+        if (!hold.owns_lock()) hold.lock();
+        if (failed != nullptr) Failed(s, job, failed);
         s.changed.notify_all();
     }
     hold.unlock();
@@ -233,7 +262,7 @@ RenderedTunes::~RenderedTunes() {
         const Hold hold(s.lock, Clock::now() + kLetGo / 5);
         if (hold.owns_lock()) {
             DropWaiting(s);
-            if (!s.current.empty()) RemoveFile(PartPath(s.folder + "/" + s.current));
+            if (!s.current.empty()) RemoveFile(s.current);
         }
         // It holds its own share of what it uses, and ends with the process at the latest.
         worker_.detach();
@@ -258,13 +287,15 @@ std::shared_ptr<const Rendering> RenderedTunes::Look(const std::vector<char>& mi
     if (name.empty()) return nullptr;
     const std::string path = s.folder.empty() ? "" : s.folder + "/" + name;
     const Hold hold(s.lock);
-    if (s.noFont) return nullptr;
+    if (s.noMusic) return nullptr;
     Shared::Tune& t = s.tunes[name];
     if (!t.asked) {
         t.asked = true;
+        const std::shared_ptr<Rendering> cached =
+            path.empty() ? nullptr : Rendering::OpenUnchecked(path, s.rate);
         // A play checks the file in the background; a look for a whole one at once.
-        if (!path.empty() && underWay &&
-            (t.rendering = Rendering::OpenUnchecked(path, s.rate)) != nullptr) {
+        if (cached != nullptr && underWay) {
+            t.rendering = cached;
             s.jobs.push_front({name, midi, nullptr, t.rendering, true});
             if (!s.current.empty()) {
                 s.giveWay = true;
@@ -274,7 +305,8 @@ std::shared_ptr<const Rendering> RenderedTunes::Look(const std::vector<char>& mi
             s.changed.notify_all();
             return t.rendering;
         }
-        if (!path.empty() && (t.rendering = Rendering::OpenWhole(path, s.rate)) != nullptr) {
+        if (cached != nullptr && cached->Check()) {
+            t.rendering = cached;
             return t.rendering;
         }
         // Gone at once, so that no later run plays it even if this one ends first.
@@ -304,9 +336,9 @@ std::shared_ptr<const Rendering> RenderedTunes::Look(const std::vector<char>& mi
     return t.rendering;
 }
 
-bool RenderedTunes::SoundfontRefused() const {
+bool RenderedTunes::NoMusic() const {
     const Hold hold(shared_->lock);
-    return shared_->noFont;
+    return shared_->noMusic;
 }
 
 void RenderedTunes::WaitUntilIdle() {

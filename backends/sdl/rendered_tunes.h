@@ -37,8 +37,9 @@ class RenderedTunes {
     // written. Null only where there is no rendering to follow: the live synth plays then.
     std::shared_ptr<const Rendering> Follow(const std::vector<char>& midi);
 
-    // Whether the soundfont would not load for a rendering (said then, in one line).
-    bool SoundfontRefused() const;
+    // Whether no tune can be had this run: the soundfont would not load for a rendering, or
+    // a rendering failed by a fault that would only come again (said then, in one line).
+    bool NoMusic() const;
 
     // Blocks until no rendering is under way; for tests and benchmarks.
     void WaitUntilIdle();

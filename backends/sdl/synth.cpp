@@ -3,18 +3,21 @@
 
 #include "backends/sdl/synth.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "backends/sdl/fluid_calls.h"
+#include "backends/sdl/font_loading.h"
 #include "backends/sdl/synth_settings.h"
 #include "base/say.h"
+#include "base/utf8_path.h"
+#include "platform/files.h"
 
 namespace zv {
 namespace {
@@ -28,23 +31,25 @@ std::string SoundfontPath() {
 }
 
 // A soundfont is a RIFF file of the form "sfbk".
-bool LooksLikeSoundfont(const std::string& path) {
+bool LooksLikeSoundfont(std::FILE* in) {
     char head[12] = {};
-    std::ifstream in(path, std::ios::binary);
-    return in.read(head, sizeof head) && std::memcmp(head, "RIFF", 4) == 0 &&
-           std::memcmp(head + 8, "sfbk", 4) == 0;
+    return std::fread(head, 1, sizeof head, in) == sizeof head &&
+           std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
 }
 
 }  // namespace
 
 bool Midi::Start(std::string& why) {
     const std::string font = SoundfontPath();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(font, error)) {
-        why = "no music: soundfont " + WithoutControls(font) + " is missing";
+    std::string reason;
+    const InFile in = OpenToRead(PathOf(font), reason);
+    if (!in) {
+        why = reason == "no such file"
+                  ? "no music: soundfont " + WithoutControls(font) + " is missing"
+                  : "no music: cannot read the soundfont " + WithoutControls(font) + ": " + reason;
         return false;
     }
-    if (!LooksLikeSoundfont(font)) {
+    if (!LooksLikeSoundfont(in.get())) {
         why = "no music: " + WithoutControls(font) + " is not a soundfont";
         return false;
     }
@@ -113,21 +118,40 @@ void Midi::Render(std::int16_t* out, std::size_t frames) {
 }
 
 void Midi::Load(const std::string& font) {
-    const FluidCalls* fluid = Fluid();  // says why when it cannot be had
-    fluid_settings_t* settings = fluid != nullptr ? NewSynthSettings(*fluid, kSynthRate) : nullptr;
-    fluid_synth_t* synth = settings != nullptr ? fluid->new_fluid_synth(settings) : nullptr;
-    if (synth != nullptr) {
-        OneLoaderThread(*fluid);
-        if (fluid->fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
-            fluid->delete_fluid_synth(synth);
-            synth = nullptr;
+    const FluidCalls* fluid = nullptr;
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    std::string why;
+    // No exception leaves the thread: one that comes (out of memory) silences the music.
+    try {
+        fluid = Fluid();  // says why when it cannot be had
+        settings = fluid != nullptr ? NewSynthSettings(*fluid, kSynthRate) : nullptr;
+        synth = settings != nullptr ? fluid->new_fluid_synth(settings) : nullptr;
+        if (synth != nullptr) {
+            OneLoaderThread(*fluid);
+            if (LoadFont(*fluid, settings, synth, font, nullptr, &why) == FLUID_FAILED) {
+                fluid->delete_fluid_synth(synth);
+                synth = nullptr;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        if (synth != nullptr) fluid->delete_fluid_synth(synth);
+        synth = nullptr;
+        why = "out of memory";
+    } catch (...) {
+        if (synth != nullptr) fluid->delete_fluid_synth(synth);
+        synth = nullptr;
+        why = "a fault";
     }
     std::lock_guard<std::mutex> hold(lock_);
     if (synth == nullptr) {
         if (fluid != nullptr) {
             if (settings != nullptr) fluid->delete_fluid_settings(settings);
-            Say("zorvath: no music: cannot load the soundfont " + font);
+            try {
+                Say("zorvath: no music: cannot load the soundfont " + font +
+                    (why.empty() ? "" : ": " + why));
+            } catch (...) {  // nothing is left to say it with
+            }
         }
         failed_ = true;
         pending_ = false;

@@ -21,7 +21,8 @@ namespace zv {
 // both go through one lock.
 class Midi {
    public:
-    // False, with `why` set, when there can be no music: the soundfont is missing or is none.
+    // False, with `why` set, when there can be no music: the soundfont is missing, is not a
+    // regular file, or is none.
     // Nothing of FluidSynth is loaded yet: tunes rendered ahead never need it.
     bool Start(std::string& why);
 

@@ -147,7 +147,7 @@ std::string SynthSettingsText(int rate) {
 }
 
 bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate, TuneSink& sink,
-                const std::atomic<bool>* stop, bool* noFont, FontPart part) {
+                const std::atomic<bool>* stop, FontRefusal* noFont, FontPart part) {
     if (Stopped(stop)) return false;
     const FluidCalls* fluid = Fluid();
     if (fluid == nullptr) return false;
@@ -157,8 +157,9 @@ bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate
     OneLoaderThread(*fluid);
     if (fluid_synth_t* synth = fluid->new_fluid_synth(settings)) {
         const std::vector<char>* tune = part == FontPart::kTunes ? &midi : nullptr;
-        if (LoadFont(*fluid, settings, synth, font, tune) == FLUID_FAILED) {
-            if (noFont != nullptr) *noFont = true;
+        std::string why;
+        if (LoadFont(*fluid, settings, synth, font, tune, &why) == FLUID_FAILED) {
+            if (noFont != nullptr) *noFont = {true, why};
         } else if (!Stopped(stop)) {
             ok = Render(*fluid, synth, midi, rate, sink, stop);
         }

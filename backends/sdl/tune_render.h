@@ -31,6 +31,12 @@ class TuneSink {
     virtual bool RewriteHeader(const char* header, std::size_t n) = 0;
 };
 
+// Why a rendering had no soundfont.
+struct FontRefusal {
+    bool refused = false;  // it would not load
+    std::string why;       // the file's reason, or "" where FluidSynth found it no font
+};
+
 // Plays the MIDI file `midi` into `sink` as a WAV (16-bit stereo at `rate`) from its first
 // note until its last sound has died away, as the live synth plays it with the soundfont
 // `font`. False when it cannot be had, or when `stop` is set meanwhile: `stop` is looked at
@@ -38,7 +44,7 @@ class TuneSink {
 // to 60 ms of processor time) is the one stretch it cannot break off. `noFont`, when given, is
 // set when the soundfont would not load. `part` is how much of the soundfont is loaded.
 bool RenderTune(const std::string& font, const std::vector<char>& midi, int rate, TuneSink& sink,
-                const std::atomic<bool>* stop = nullptr, bool* noFont = nullptr,
+                const std::atomic<bool>* stop = nullptr, FontRefusal* noFont = nullptr,
                 FontPart part = FontPart::kTunes);
 
 // The same rendering, whole in memory. Empty when it cannot be had.

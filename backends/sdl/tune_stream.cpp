@@ -19,6 +19,7 @@
 #include "backends/sdl/tune_render.h"
 #include "base/little_endian.h"
 #include "base/say.h"
+#include "base/utf8_path.h"
 #include "platform/files.h"
 
 namespace zv {
@@ -37,6 +38,37 @@ long long ReadAt(int fd, char* to, std::size_t n, std::uint64_t at) {
         got += static_cast<std::size_t>(r);
     }
     return static_cast<long long>(got);
+}
+
+// A descriptor of the regular file `path` to read, opened as OpenToRead does: a pipe or a
+// folder in its place holds nothing up. -1, with `why` set, otherwise.
+int OpenFd(const std::string& path, std::string& why) {
+    const InFile in = OpenToRead(PathOf(path), why);
+    if (!in) return -1;
+    const int fd = ::fcntl(::fileno(in.get()), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) why = std::strerror(errno);
+    return fd;
+}
+
+// A file of the cache that is there but cannot be read is said once; then the tune is
+// rendered again, as it is when its file is damaged.
+void SayUnread(const std::string& what, const std::string& path, const std::string& why) {
+    if (why != "no such file") Say("zorvath: cannot read " + what + " " + path + ": " + why);
+}
+
+// The checksum kept at `path`, a line of a few bytes; none when it cannot be read, or is no
+// checksum of ours.
+std::optional<std::string> ReadChecksum(const std::string& path) {
+    std::string why;
+    const InFile in = OpenToRead(PathOf(path), why);
+    if (!in) {
+        SayUnread("the checksum of a cached tune", path, why);
+        return std::nullopt;
+    }
+    char line[64];
+    const std::size_t got = std::fread(line, 1, sizeof line, in.get());
+    if (got == sizeof line || std::ferror(in.get()) != 0) return std::nullopt;
+    return std::string(line, got);
 }
 
 }  // namespace
@@ -81,13 +113,17 @@ std::shared_ptr<Rendering> Rendering::OpenWhole(const std::string& path, int rat
 
 std::shared_ptr<Rendering> Rendering::OpenUnchecked(const std::string& path, int rate) {
     // Damaged samples under a whole header would play as noise at every start.
-    std::optional<std::string> kept = ReadWholeFile(ChecksumPath(path), nullptr, 4096);
+    std::optional<std::string> kept = ReadChecksum(ChecksumPath(path));
     if (!kept) return nullptr;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    std::string why;
+    const int fd = OpenFd(path, why);
+    if (fd < 0) {
+        SayUnread("the cached tune", path, why);
+        return nullptr;
+    }
     std::shared_ptr<Rendering> r(new Rendering(fd, path));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    if (::fstat(fd, &st) != 0) return nullptr;
     r->size_ = static_cast<std::uint64_t>(st.st_size);
     r->sum_ = std::move(*kept);
     char header[kRenderingHeader];
@@ -117,7 +153,8 @@ bool Rendering::Check() {
 
 // NOLINTNEXTLINE(readability-make-member-function-const): it changes the file read
 bool Rendering::FollowInstead(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    const int fd = OpenFd(path, why);
     if (fd < 0) return false;
     // In one step, so that a read on the audio thread meanwhile reads one file or the other.
     const bool taken = ::dup2(fd, fd_) == fd_;
@@ -126,7 +163,8 @@ bool Rendering::FollowInstead(const std::string& path) {
 }
 
 std::shared_ptr<Rendering> Rendering::Follow(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string why;
+    const int fd = OpenFd(path, why);
     if (fd < 0) return nullptr;
     return std::shared_ptr<Rendering>(new Rendering(fd, path));
 }

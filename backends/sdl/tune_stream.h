@@ -41,7 +41,8 @@ class Rendering {
     static std::shared_ptr<Rendering> OpenWhole(const std::string& path, int rate);
     // The same rendering opened but not yet checked: until Check finds it whole, a play waits
     // at its first frame as it would for a rendering under way. Null when it has no header
-    // for `rate` or no checksum beside it.
+    // for `rate` or no checksum beside it; either file there but not a regular one (a pipe, a
+    // folder) is never waited on, and is said in one line.
     static std::shared_ptr<Rendering> OpenUnchecked(const std::string& path, int rate);
     // Reads the file once, a piece at a time, and lets it play if it matches its checksum.
     bool Check();
