@@ -10,7 +10,7 @@
 namespace zv {
 
 struct DesktopOptions {
-    int scale = 0;                 // 0: the largest whole scale that fits in half the desktop
+    int scale = 0;  // 0: as OpeningScale (raster/placement.h) gives for the usable desktop
     std::uint32_t clockStart = 0;  // what the clock reads at start-up (to run through a wrap)
     bool fullscreen = false;       // start fullscreen on the desktop
     bool integerScaling = true;    // false: fill the window keeping the picture's aspect

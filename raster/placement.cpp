@@ -8,6 +8,12 @@
 #include "raster/composition.h"
 
 namespace zv {
+namespace {
+
+// As --scale allows; a desktop of any size opens no larger.
+constexpr long long kLargestScale = 16;
+
+}  // namespace
 
 Rect PicturePlace(int cw, int ch, bool integerScaling) {
     int w = kClientWidth, h = kClientHeight;
@@ -23,6 +29,14 @@ Rect PicturePlace(int cw, int ch, bool integerScaling) {
         w = ch * kClientWidth / kClientHeight;
     }
     return {(cw - w) / 2, (ch - h) / 2, w, h};
+}
+
+int OpeningScale(int usableW, int usableH) {
+    // 90%, in whole pixels: the room a desktop leaves round a window it places.
+    const long long w = static_cast<long long>(usableW) * 9 / 10;
+    const long long h = static_cast<long long>(usableH) * 9 / 10;
+    const long long scale = std::min(w / kClientWidth, h / kClientHeight);
+    return static_cast<int>(std::clamp<long long>(scale, 1, kLargestScale));
 }
 
 std::array<Rect, 4> BordersAround(const Rect& place, int cw, int ch) {

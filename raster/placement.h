@@ -17,6 +17,11 @@ struct Rect {
 // window smaller than the picture it is cut at its edges.
 Rect PicturePlace(int cw, int ch, bool integerScaling);
 
+// The scale a window opens at on a desktop whose usable part is `usableW` x `usableH`: the
+// largest whole one whose picture fits within 90% of it both ways, and 1 on a desktop too
+// small for that (or one that could not be measured).
+int OpeningScale(int usableW, int usableH);
+
 // The parts of the window outside `place` (above, below, left, right), each empty (w or h
 // of 0) where the picture reaches that edge.
 std::array<Rect, 4> BordersAround(const Rect& place, int cw, int ch);

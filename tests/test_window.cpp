@@ -251,5 +251,21 @@ TEST(PicturePlace, WholeScalesOrFillingAndTheBordersTileTheWindow) {
     }
 }
 
+// The scale a window opens at: the largest whose picture fits in 90% of the usable desktop,
+// in width and in height.
+TEST(PicturePlace, TheWindowOpensAtTheLargestScaleThatFitsMostOfTheDesktop) {
+    const struct {
+        int w, h, scale;
+    } cases[] = {
+        {1280, 800, 2},  {1920, 1080, 3}, {1366, 768, 2}, {2560, 1440, 5},      {3840, 2160, 7},
+        {1280, 1024, 2}, {909, 563, 2},   {908, 563, 1},  {909, 562, 1},        {800, 600, 1},
+        {300, 200, 1},   {0, 0, 1},       {-5, 900, 1},   {100000, 100000, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(OpeningScale(c.w, c.h), c.scale);
+    }
+}
+
 }  // namespace
 }  // namespace zv

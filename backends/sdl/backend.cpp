@@ -31,6 +31,7 @@
 #include "raster/composition.h"
 #include "raster/mute_sign.h"
 #include "raster/pause_picture.h"
+#include "raster/placement.h"
 
 namespace zv {
 namespace {
@@ -64,13 +65,7 @@ class SdlBackend : public Backend {
         int scale = options.scale;
         if (scale <= 0) {
             SDL_Rect desk{0, 0, 0, 0};
-            scale = 1;
-            if (SDL_GetDisplayUsableBounds(0, &desk) == 0) {
-                while ((scale + 1) * kClientWidth <= desk.w / 2 &&
-                       (scale + 1) * kClientHeight <= desk.h / 2) {
-                    ++scale;
-                }
-            }
+            scale = SDL_GetDisplayUsableBounds(0, &desk) == 0 ? OpeningScale(desk.w, desk.h) : 1;
         }
         const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
                              (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

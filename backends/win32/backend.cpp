@@ -27,6 +27,7 @@
 #include "raster/composition.h"
 #include "raster/mute_sign.h"
 #include "raster/pause_picture.h"
+#include "raster/placement.h"
 
 namespace zv {
 namespace {
@@ -316,7 +317,7 @@ class Win32Backend : public Backend {
         }
     }
 
-    // The largest whole scale that fits in half the work area of the monitor.
+    // The scale the window opens at on the work area of the primary monitor.
     int FittingScale() const {
         RECT work{0, 0, 0, 0};
         const POINT origin{0, 0};
@@ -325,12 +326,7 @@ class Win32Backend : public Backend {
         if (GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &mi)) {
             work = mi.rcWork;
         }
-        const int w = work.right - work.left, h = work.bottom - work.top;
-        int scale = 1;
-        while ((scale + 1) * kClientWidth <= w / 2 && (scale + 1) * kClientHeight <= h / 2) {
-            ++scale;
-        }
-        return scale;
+        return OpeningScale(work.right - work.left, work.bottom - work.top);
     }
 
     void CentreOnItsMonitor() {
