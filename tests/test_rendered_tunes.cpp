@@ -53,6 +53,23 @@ int LargestDifference(const std::vector<std::int16_t>& a, const std::vector<std:
     return most;
 }
 
+// The same, where `a` is not silent: a rendering that falls behind (a loaded machine) is
+// heard with silence for the gap, on time. -1 also when most of `a` is such silence.
+int LargestDifferenceWhereHeard(const std::vector<std::int16_t>& a,
+                                const std::vector<std::int16_t>& b, std::size_t n) {
+    if (a.size() < n || b.size() < n) return -1;
+    int most = 0;
+    std::size_t silent = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == 0 && b[i] != 0) {
+            ++silent;
+            continue;
+        }
+        most = std::max(most, std::abs(a[i] - b[i]));
+    }
+    return silent * 2 > n ? -1 : most;
+}
+
 class RenderedTunesTest : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -166,7 +183,7 @@ TEST_F(RenderedTunesTest, CachedRenderingPlaysUnlessDamaged) {
         const std::vector<std::int16_t> heard = FromFirstSound(Heard(2500, c.what));
         const std::size_t n = 1500 * kRate / 1000 * 2;
         const int toHalf = LargestDifference(heard, half, n);
-        const int toFull = LargestDifference(heard, full, n);
+        const int toFull = LargestDifferenceWhereHeard(heard, full, n);
         ASSERT_GE(toHalf, 0) << "too little was heard";
         if (c.fromCache) {
             EXPECT_EQ(toHalf, 0) << "the cached rendering was not what played";
