@@ -39,8 +39,11 @@ inline std::optional<Language> LanguageNamed(std::string_view code) {
     return std::nullopt;
 }
 
-// The window's caption with the best distance, which stays as the record holds it.
+// The window's caption with the best distance, which stays as the record holds it. A best
+// below zero is no distance anybody ran (a missing record reads as one): the caption then
+// names the game alone rather than a negative record.
 inline std::string BestDistanceCaption(Language language, long long best) {
+    if (best < 0) return "Zorvath";
     return std::string("Zorvath --- ") + WordsOf(language).bestInTitle + " " +
            std::to_string(best) + " m";
 }

@@ -159,7 +159,10 @@ TEST(LanguageChoice, ThePageTakesItsAddressThenTheBrowsersLanguages) {
 TEST(LanguageChoice, TheCaptionSaysTheBestInTheChosenLanguage) {
     EXPECT_EQ(BestDistanceCaption(Language::English, 89), "Zorvath --- Best distance 89 m");
     EXPECT_EQ(BestDistanceCaption(Language::Japanese, 89), "Zorvath --- 最高逃亡距離 89 m");
-    EXPECT_EQ(BestDistanceCaption(Language::English, -2718), "Zorvath --- Best distance -2718 m");
+    EXPECT_EQ(BestDistanceCaption(Language::English, 0), "Zorvath --- Best distance 0 m");
+    // A missing record's best is no distance: the caption names the game alone.
+    EXPECT_EQ(BestDistanceCaption(Language::English, -2718), "Zorvath");
+    EXPECT_EQ(BestDistanceCaption(Language::Japanese, -1), "Zorvath");
 }
 
 }  // namespace

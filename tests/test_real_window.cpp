@@ -111,9 +111,8 @@ TEST_F(RealWindow, ShowsTheTitleWithItsCaptionAndSpaceStartsAGame) {
     EXPECT_EQ(gauge, 0x00FF00ul) << "the gauge bar of a running game";
     EXPECT_NE(top, 0x0005FFul) << "the title is gone";
 
-    // No file yet: the best distance is the one a missing file gives.
-    EXPECT_EQ(title,
-              "Zorvath --- 最高逃亡距離 " + std::to_string(-zv::BestDistanceFile::kOffset) + " m");
+    // No file yet: no record to show, so the caption names the game alone.
+    EXPECT_EQ(title, "Zorvath");
 
     kill(game, SIGTERM);  // SDL turns it into a close of the window
     EXPECT_EQ(WaitExit(game), 0);
@@ -330,7 +329,7 @@ TEST_F(RealWindow, F12SavesTheWindowsPictureAndALostFocusPausesPlayUntilSpace) {
 // The caption speaks the locale's language, the settings' over it and the option's over both;
 // the number is the record's own.
 TEST_F(RealWindow, TheCaptionFollowsTheChosenLanguage) {
-    const std::string fresh = std::to_string(-zv::BestDistanceFile::kOffset) + " m";
+    const std::string fresh = "89 m";  // the record each case starts from
     const struct {
         const char* what;
         const char* lang;
@@ -356,6 +355,15 @@ TEST_F(RealWindow, TheCaptionFollowsTheChosenLanguage) {
         const auto home = zv::testing::FreshTempDir("xvfb-lang");
         std::filesystem::create_directories(home / "config/zorvath");
         std::ofstream(home / "config/zorvath/zorvath.ini") << c.setting << "\n";
+        std::filesystem::create_directories(home / "data");
+        {
+            zv::BestDistanceFile record((home / "data").string(), "");
+            zv::GameRecord v;
+            record.HISCORE(v);
+            v.Distance = 89;
+            zv::Rng rng;
+            record.HISAVE(v, rng, nullptr);
+        }
         std::vector<std::string> argv = {ZORVATH_BINARY, "--scale", "1", "--data-dir",
                                          (home / "data").string()};
         argv.insert(argv.end(), c.options.begin(), c.options.end());

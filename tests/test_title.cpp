@@ -349,7 +349,7 @@ TEST_F(StartAndReset, StartPollWithNothingHeldChangesNothing) {
 TEST_F(StartAndReset, NewGameClearsTheGameAndKeepsTheBestDistance) {
     LoadToTitle();
     man->v = Scribbled();
-    man->v.BestDist = -57;
+    man->v.BestDist = 57;
     man->LIFE.width = 123;
     man->Star.visible = false;
     man->MAS[3].visible = true;
@@ -359,7 +359,7 @@ TEST_F(StartAndReset, NewGameClearsTheGameAndKeepsTheBestDistance) {
     man->MAP.Set(3, 6, kMapHole);
     GameRecord want;
     for (int i = 0; i < kHiSlots; ++i) want.HiSlots[i] = man->v.HiSlots[i];
-    want.BestDist = -57;
+    want.BestDist = 57;
     want.GameState = kBackAtTitle;
     for (int i = 0; i < kChasers; ++i) want.ChaserKind[i] = kChaserSheets[i], want.ChaserY[i] = 231;
     std::string music;
@@ -376,7 +376,7 @@ TEST_F(StartAndReset, NewGameClearsTheGameAndKeepsTheBestDistance) {
 
     ExpectRecord(want, man->v);
     EXPECT_EQ(draw, static_cast<size_t>(kChasers));
-    EXPECT_EQ(be->caption, "Zorvath --- 最高逃亡距離 -57 m");
+    EXPECT_EQ(be->caption, "Zorvath --- 最高逃亡距離 57 m");
     EXPECT_FALSE(man->MAS[3].visible);
     EXPECT_TRUE(man->Star.visible);
     EXPECT_TRUE(man->LIFE.visible);
@@ -400,23 +400,26 @@ TEST_F(StartAndReset, CaptionShowsTheBestDistance) {
         {1, "1"},
         {9999, "9999"},
         {123456, "123456"},
-        {-1, "-1"},
-        {-2718, "-2718"},
         {std::numeric_limits<i32>::max(), "2147483647"},
-        {std::numeric_limits<i32>::min(), "-2147483648"},
+        // No distance anybody ran: the caption names the game alone.
+        {-1, nullptr},
+        {-2718, nullptr},
+        {std::numeric_limits<i32>::min(), nullptr},
     };
     for (const auto& c : cases) {
         man->v.BestDist = c.best;
         man->SetCaption();
-        EXPECT_EQ(be->caption, std::string("Zorvath --- 最高逃亡距離 ") + c.shown + " m");
+        EXPECT_EQ(be->caption, c.shown == nullptr
+                                   ? std::string("Zorvath")
+                                   : std::string("Zorvath --- 最高逃亡距離 ") + c.shown + " m");
     }
 }
 
 TEST_F(StartAndReset, LoadCaptionComesFromTheBestDistanceFile) {
-    // No file yet: the best distance is the file's offset below zero, shown with its sign.
+    // No file yet: the best distance is the file's offset below zero, which is no record.
     man->Load();
-    EXPECT_EQ(be->caption,
-              "Zorvath --- 最高逃亡距離 " + std::to_string(-BestDistanceFile::kOffset) + " m");
+    EXPECT_EQ(man->v.BestDist, -BestDistanceFile::kOffset);
+    EXPECT_EQ(be->caption, "Zorvath");
 }
 
 TEST_F(StartAndReset, LoadCaptionAfterASave) {

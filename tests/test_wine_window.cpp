@@ -305,8 +305,7 @@ TEST_F(WineWindow, TheTitleIsLinuxsAndTheKeysAndTheCloseBoxWork) {
         differ += title.pixels[i] != linuxTitle.pixels[i];
     }
     EXPECT_EQ(differ, 0) << "pixels of the title that differ from Linux's";
-    EXPECT_EQ(caption,
-              zv::BestDistanceCaption(zv::Language::English, -zv::BestDistanceFile::kOffset));
+    EXPECT_EQ(caption, "Zorvath") << "a fresh record names no distance";
 
     StartAGame(w);
     Key(d, XK_p, true);
@@ -342,8 +341,7 @@ TEST_F(WineWindow, ADeathKeepsTheRecordInAppDataForTheNextCaption) {
     std::string caption;
     const Window w = AwaitWindow(caption);
     ASSERT_NE(w, 0u) << "no window appeared under Wine";
-    EXPECT_EQ(caption,
-              zv::BestDistanceCaption(zv::Language::English, -zv::BestDistanceFile::kOffset));
+    EXPECT_EQ(caption, "Zorvath") << "a fresh record names no distance";
     AwaitTitle(w);
     StartAGame(w);
     for (int i = 0; i < 600 && !fs::exists(roaming / "Pelto.HDat"); ++i) {

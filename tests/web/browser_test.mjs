@@ -163,6 +163,8 @@ async function playedGame(browser, url, title) {
     await waitFor(look, eventExpr('load'), 30000, 'the title');
     await waitFor(look, "document.body.classList.contains('playing')", 10000, 'the canvas shown');
     await new Promise((r) => setTimeout(r, 300));
+    const freshCaption = await look('document.title');
+    check(freshCaption === 'Zorvath', `a page with no record yet names no distance: ${freshCaption}`);
     const before = await look(`({ started: ${eventExpr('start')} !== null,
         tunes: window.zorvath.audio.log.filter(e => e.what === 'tune').length,
         active: navigator.userActivation.hasBeenActive })`);
@@ -322,7 +324,10 @@ async function refusedStorage(browser, url) {
 // The page speaks the browser's language, or the one its address asks for: the caption's
 // words and the title's picture both.
 async function languages(browser, url) {
-    const fresh = `${-OFFSET} m`;
+    // A record the page finds in its storage, so the caption has a best to say in words.
+    const kept = 89;
+    const record = Array.from({ length: 61 }, (_, k) => `${k === REAL_SLOT ? kept + OFFSET : 1000 + k}\r\n`).join('');
+    const fresh = `${kept} m`;
     const cases = [
         { what: "an English browser's page", query: '', browser: ['en-GB', 'en'],
           caption: `Zorvath --- Best distance ${fresh}` },
@@ -336,9 +341,10 @@ async function languages(browser, url) {
     const canvases = {};
     for (const c of cases) {
         const page = await newPage(browser, []);
-        await page.evaluateOnNewDocument((list) => {
+        await page.evaluateOnNewDocument((list, key, text) => {
             Object.defineProperty(navigator, 'languages', { get: () => list });
-        }, c.browser);
+            localStorage.setItem(key, text);
+        }, c.browser, RECORD_KEY, record);
         const look = await looker(page);
         await page.goto(url + c.query);
         await waitFor(look, eventExpr('load'), 30000, 'the title');
