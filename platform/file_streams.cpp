@@ -12,6 +12,8 @@
 namespace zv {
 namespace {
 
+namespace fs = std::filesystem;
+
 // A bound in the unit it was set in.
 std::string SizeText(std::size_t bytes) {
     if (bytes >= (std::size_t{1} << 20)) return std::to_string(bytes >> 20) + " MiB";
@@ -43,6 +45,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* w
     }
     if (std::ferror(in.get()) != 0) return fail("it could not be read");
     return bytes;
+}
+
+fs::path PartName(const fs::path& target) {
+    fs::path part = target;
+    part += "." + std::to_string(ProcessId()) + "." + RandomTag() + ".part";
+    return part;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    bool known = false;
+    const bool one = SameFileIdentity(a, b, known);
+    if (known) return one;
+    // A name still to be made: one folder, one name (a name only a link holds is replaced,
+    // never followed, so the link's own name is what counts).
+    if (!SameFileName(a.filename(), b.filename())) return false;
+    const auto folderOf = [](const fs::path& p) {
+        return p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    };
+    const bool same = SameFileIdentity(folderOf(a), folderOf(b), known);
+    if (known) return same;
+    std::error_code ea, eb;
+    return fs::weakly_canonical(a, ea) == fs::weakly_canonical(b, eb) && !ea && !eb;
 }
 
 NewFile::~NewFile() {

@@ -37,6 +37,11 @@ bool IsOwnFolder(const std::filesystem::path& dir);
 // link, a symbolic link, another case or another drive letter of one folder on Windows. A
 // file not made yet is the same when both name it in one folder.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+// The system's part of it, which each backend gives: whether both name one file or folder that
+// exists (`known` false when either cannot be found), and whether two names in one folder are
+// one name (on Windows in any case).
+bool SameFileIdentity(const std::filesystem::path& a, const std::filesystem::path& b, bool& known);
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // An advisory lock on a folder, held while the object lives, so that two copies of the game
 // sharing the folder save one after the other. A folder that cannot be locked is saved in
@@ -104,6 +109,9 @@ class NewFile {
     std::filesystem::path target_, temp_;
     std::FILE* file_ = nullptr;
 };
+
+// The temporary name a NewFile of `target` is written under, beside it.
+std::filesystem::path PartName(const std::filesystem::path& target);
 
 // The whole of `bytes` written to `target` through a NewFile.
 bool WriteNewFile(const std::filesystem::path& target, const std::string& bytes, std::string& why);

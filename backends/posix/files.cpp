@@ -58,32 +58,17 @@ mode_t NewFileMode() {
     return 0644 & ~mask;
 }
 
-bool SameIdentity(const fs::path& a, const fs::path& b, bool& known) {
+}  // namespace
+
+bool SameFileIdentity(const fs::path& a, const fs::path& b, bool& known) {
     struct stat sa {
     }, sb{};
     known = ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0;
     return known && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The folder a name is in, "." for a bare name.
-fs::path FolderOf(const fs::path& p) {
-    const fs::path parent = p.parent_path();
-    return parent.empty() ? fs::path(".") : parent;
-}
-
-}  // namespace
-
-bool SameFile(const fs::path& a, const fs::path& b) {
-    bool known = false;
-    const bool one = SameIdentity(a, b, known);
-    if (known) return one;
-    // A name still to be made: one folder, one name (a name only a link holds is replaced,
-    // never followed, so the link's own name is what counts).
-    if (a.filename() != b.filename()) return false;
-    const bool same = SameIdentity(FolderOf(a), FolderOf(b), known);
-    if (known) return same;
-    std::error_code ea, eb;
-    return fs::weakly_canonical(a, ea) == fs::weakly_canonical(b, eb) && !ea && !eb;
+bool SameFileName(const fs::path& a, const fs::path& b) {
+    return a == b;
 }
 
 FolderLock::FolderLock(const fs::path& dir, std::chrono::milliseconds patience,
@@ -165,8 +150,7 @@ InFile OpenToRead(const fs::path& path, std::string& why) {
 bool NewFile::Open(const fs::path& target, std::string& why) {
     Abandon();
     target_ = target;
-    temp_ = target;
-    temp_ += "." + std::to_string(ProcessId()) + "." + RandomTag() + ".part";
+    temp_ = PartName(target);
     const int fd = ::open(temp_.c_str(), kCreateFlags, 0600);
     if (fd < 0) {
         why = std::strerror(errno);

@@ -67,34 +67,21 @@ bool Identity(const fs::path& path, BY_HANDLE_FILE_INFORMATION& info) {
     return ok;
 }
 
-bool SameIdentity(const fs::path& a, const fs::path& b, bool& known) {
+}  // namespace
+
+bool SameFileIdentity(const fs::path& a, const fs::path& b, bool& known) {
     BY_HANDLE_FILE_INFORMATION ia{}, ib{};
     known = Identity(a, ia) && Identity(b, ib);
     return known && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-fs::path FolderOf(const fs::path& p) {
-    const fs::path parent = p.parent_path();
-    return parent.empty() ? fs::path(".") : parent;
-}
-
-}  // namespace
-
-bool SameFile(const fs::path& a, const fs::path& b) {
-    bool known = false;
-    const bool one = SameIdentity(a, b, known);
-    if (known) return one;
-    // A name still to be made: one folder, one name in any case.
-    const std::wstring na = a.filename().native(), nb = b.filename().native();
-    if (CompareStringOrdinal(na.c_str(), static_cast<int>(na.size()), nb.c_str(),
-                             static_cast<int>(nb.size()), TRUE) != CSTR_EQUAL) {
-        return false;
-    }
-    const bool same = SameIdentity(FolderOf(a), FolderOf(b), known);
-    if (known) return same;
-    std::error_code ea, eb;
-    return fs::weakly_canonical(a, ea) == fs::weakly_canonical(b, eb) && !ea && !eb;
+// Names that differ in case only are one name.
+bool SameFileName(const fs::path& a, const fs::path& b) {
+    const std::wstring& na = a.native();
+    const std::wstring& nb = b.native();
+    return CompareStringOrdinal(na.c_str(), static_cast<int>(na.size()), nb.c_str(),
+                                static_cast<int>(nb.size()), TRUE) == CSTR_EQUAL;
 }
 
 // A folder cannot be locked on Windows; a named mutex per folder serves between the copies
@@ -184,8 +171,7 @@ InFile OpenToRead(const fs::path& path, std::string& why) {
 bool NewFile::Open(const fs::path& target, std::string& why) {
     Abandon();
     target_ = target;
-    temp_ = target;
-    temp_ += "." + std::to_string(ProcessId()) + "." + RandomTag() + ".part";
+    temp_ = PartName(target);
     HANDLE handle = CreateNew(temp_);
     if (handle == INVALID_HANDLE_VALUE) {
         why = SystemReason(GetLastError());
