@@ -222,7 +222,17 @@ std::uint64_t AddressSpace() {
 // A tune whose part of the soundfont takes 64 MB, rendered where only 40 MB more can be had:
 // the rendering thread meets the want of memory, which ends the music with one line and the
 // part file gone, and the game goes on.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST_F(TuneFiles, ARenderingThatRunsOutOfMemoryIsOneLineAndSilence) {
+    // Its shadow memory and allocator need room no capped address space leaves them.
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer ends a run short of memory itself";
     const fs::path font = dir.path / "large.sf2";
     const std::uint32_t half = 32u << 20;  // points of each of the two samples
     testing::WriteSoundfont(font, {2 * half, 2, half, half - 46, 1, true});
