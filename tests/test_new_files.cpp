@@ -60,8 +60,11 @@ TEST(NewFiles, AReadTakesOnlyARegularFileAndNeverWaits) {
         std::string why;
         const std::optional<std::string> bytes = ReadWholeFile(c.path.string(), &why);
         EXPECT_EQ(bytes.has_value(), std::string(c.why).empty());
-        if (bytes) EXPECT_EQ(*bytes, "bytes");
-        if (!bytes) EXPECT_EQ(why, c.why);
+        if (bytes) {
+            EXPECT_EQ(*bytes, "bytes");
+        } else {
+            EXPECT_EQ(why, c.why);
+        }
     }
     std::string why;
     EXPECT_FALSE(ReadWholeFile(file.string(), &why, 4));
