@@ -13,6 +13,9 @@ namespace {
 // The frame period is 40 - Level ms: a frame is due once more than that has passed.
 constexpr std::int64_t kBasePeriod = 40;
 constexpr int kLevelStep = 500;
+// The assist, beside the design, for players who find the game too fast: the level rises
+// half as often, so the period shortens half as often.
+constexpr int kAssistedLevelStep = 2 * kLevelStep;
 
 constexpr int kHealAmount = 20;
 constexpr const char* kHealSound = "paku";
@@ -48,6 +51,7 @@ void AfterFrame(Man& m, Collision found) {
 
 void Gamet(Man& m) {
     GameRecord& v = m.v;
+    const std::int64_t step = m.Assisted() ? kAssistedLevelStep : kLevelStep;
     v.LastTick = static_cast<i32>(m.be.Ticks());
     for (;;) {
         m.Evt3();
@@ -73,8 +77,7 @@ void Gamet(Man& m) {
         m.Refresh();
         AfterFrame(m, found);
         v.Distance += 1;
-        if (static_cast<std::int64_t>(v.Distance) >=
-            static_cast<std::int64_t>(kLevelStep) * v.Level + kLevelStep) {
+        if (static_cast<std::int64_t>(v.Distance) >= step * v.Level + step) {
             v.Level = W16(v.Level + 1);
         }
         if (m.hooks.onFrame) m.hooks.onFrame();

@@ -44,7 +44,8 @@ Man::Man(Backend& backend, Audio& audio, const ManOptions& options, PictureSet p
       hiFile(options.programDir, options.dataDir, options.saveInProgramDir),
       frame{MAS[0], MAS[1], MAS[2], MAP, pic, input, rng, lastInput},
       seed_(options.seed),
-      language_(options.language) {
+      language_(options.language),
+      assist_(options.assist) {
     Star.LayPicture(pictures.sky);
     MAS[2].LayPicture(pictures.road);
     // Reads above or right of the road continue its own repeat, so the top rows of a

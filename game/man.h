@@ -60,6 +60,9 @@ struct ManOptions {
     std::string dataDir;                // the player's data folder, used otherwise
     bool saveInProgramDir = true;       // false: the program's folder is only read from
     std::optional<std::uint64_t> seed;  // derive every reseed from this instead of the clock
+    // The assist beside the design: the level rises half as often (see Gamet). A recording
+    // brings its own, as it brings its seed.
+    bool assist = false;
 };
 
 class Man {
@@ -89,6 +92,8 @@ class Man {
     std::string Caption() const;
     void Reseed();
     bool Held(Key key) { return KeyHeld(be, key); }
+    // Whether the game speeds up half as fast as designed (ManOptions::assist).
+    bool Assisted() const { return assist_; }
     // Sets the game up as the start poll does, short of the frame loop.
     void SetUpGame();
 
@@ -122,6 +127,7 @@ class Man {
    private:
     std::optional<std::uint64_t> seed_;
     Language language_;
+    bool assist_;
     std::uint64_t reseeds_ = 0;
 };
 

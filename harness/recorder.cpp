@@ -38,7 +38,8 @@ Recorder::Recorder(Backend& below, const std::string& path, const RecordingSetti
     }
     Write(std::string(kMagic) + " " + std::to_string(kRecordingVersion) + "\n");
     WriteLine("seed " + (settings.seed ? std::to_string(*settings.seed) : std::string("clock")) +
-              " clock-start " + std::to_string(settings.clockStart));
+              " clock-start " + std::to_string(settings.clockStart) +
+              (settings.assist ? " assist" : ""));
 }
 
 void Recorder::Finish() {

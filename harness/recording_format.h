@@ -16,7 +16,8 @@ namespace zv {
 //    with no button, and so does its replay (see Player::JoyRead).
 // 2: a failed joystick read is what the game reads as a stick at rest: it steers nowhere
 //    and holds no button.
-// 3: reads that repeat in turn may be written once as a group with a count, "(A+B)*N".
+// 3: reads that repeat in turn may be written once as a group with a count, "(A+B)*N";
+//    the run settings may end in " assist", which no older file holds.
 constexpr int kRecordingVersion = 3;
 
 // A line of the file as written: its text, " ;" and the checksum of its number and text.
@@ -26,6 +27,9 @@ std::string RecordingLine(int lineNo, const std::string& content);
 struct RecordingSettings {
     std::optional<std::uint64_t> seed;  // empty: reseeds come from the clock
     std::uint32_t clockStart = 0;
+    // The level rises half as often. Written only when on, so that a recording of the
+    // designed game is the same as before the assist was there to choose.
+    bool assist = false;
 };
 
 // A recording read and checked whole, ready to be played.

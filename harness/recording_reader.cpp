@@ -87,7 +87,8 @@ RecordingReader::RecordingReader(const std::string& path) : path_(path) {
              "versions 1 to " + std::to_string(kRecordingVersion) + " only");
     }
     if (!NextLine(line)) Fail("the file is truncated after the version line");
-    // Exactly "seed S clock-start C", as the recorder writes it.
+    // Exactly "seed S clock-start C", and " assist" after it when the run had the assist, as
+    // the recorder writes it.
     const std::string_view content = Content(line);
     const std::string_view prefix = "seed ";
     const size_t clockAt = content.find(" clock-start ");
@@ -95,7 +96,18 @@ RecordingReader::RecordingReader(const std::string& path) : path_(path) {
         Fail("unreadable run settings");
     }
     const std::string_view seed = content.substr(prefix.size(), clockAt - prefix.size());
-    if (!Number(content.substr(clockAt + 13), settings_.clockStart)) Fail("unreadable clock start");
+    std::string_view clock = content.substr(clockAt + 13);
+    constexpr std::string_view kAssist = " assist";
+    if (clock.size() > kAssist.size() && clock.substr(clock.size() - kAssist.size()) == kAssist) {
+        if (version_ < 3) {
+            Fail("the version says " + std::to_string(version_) +
+                     ", but line 2 names the assist, which only version 3 writes",
+                 1);
+        }
+        clock.remove_suffix(kAssist.size());
+        settings_.assist = true;
+    }
+    if (!Number(clock, settings_.clockStart)) Fail("unreadable clock start");
     if (seed != "clock") {
         std::uint64_t n = 0;
         if (!Number(seed, n)) Fail("unreadable seed");

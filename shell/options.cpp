@@ -54,6 +54,8 @@ const char* Usage() {
            "  --scale N            show the window at N times its size\n"
            "  --headless           run without a window or sound, on a virtual clock\n"
            "  --seed N             derive every reseed of the random generator from N\n"
+           "  --assist             speed up half as fast: the level rises every 1000 m\n"
+           "                       instead of every 500 m (a replay plays as it was recorded)\n"
            "  --input FILE         held keys and joystick or gamepad states from a timeline\n"
            "                       file\n"
            "  --input random:N     a random player seeded with N\n"
@@ -91,6 +93,7 @@ const char* Usage() {
            "  right = KEY, KEY...         a line replaces its action's default key (Left,\n"
            "  jump = KEY, KEY...          Right or Space)\n"
            "  language = auto|en|ja       as --language, which wins over it (default auto)\n"
+           "  assist = BOOL               as --assist, which wins over it (default false)\n"
            "  BOOL is true/false, yes/no, on/off or 1/0.\n"
            "keys in the window:\n"
            "  Left, Right          change lanes\n"
@@ -166,6 +169,8 @@ Options ParseOptions(int argc, char** argv) {
             o.scale = Number<int>(a, value(), 1, 16);
         } else if (a == "--seed") {
             o.seed = Number<std::uint64_t>(a, value());
+        } else if (a == "--assist") {
+            o.assist = true;
         } else if (a == "--input") {
             o.input = value();
         } else if (a == "--games") {

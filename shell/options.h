@@ -17,6 +17,7 @@ struct Options {
     bool headless = false;
     int scale = 0;
     std::optional<std::uint64_t> seed;
+    bool assist = false;  // the game speeds up half as fast; a replay takes its recording's
     std::string input;    // a timeline file, or "random:N"
     int games = 0;        // 0: play until the window is closed
     std::string dataDir;  // folder of the best-distance file

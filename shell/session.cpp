@@ -127,9 +127,10 @@ struct Stack {
 };
 
 // The backend: headless with its scripted input, or the real window. A recording brings the
-// settings it was made with, so it is read before any window opens.
+// settings it was made with, so it is read before any window opens; it plays with the assist
+// exactly when it was recorded with it, whatever --assist and the settings say now.
 void ChooseBackend(const Options& o, Stack& st, ManOptions& mo) {
-    st.settings = {o.seed, o.clockStart};
+    st.settings = {o.seed, o.clockStart, mo.assist};
     if (!o.replay.empty()) {
         st.recording = Recording::Read(o.replay);
         st.settings = st.recording->settings;
@@ -137,6 +138,7 @@ void ChooseBackend(const Options& o, Stack& st, ManOptions& mo) {
             throw std::runtime_error("the recording was made with another --seed");
         }
         mo.seed = st.settings.seed;
+        mo.assist = st.settings.assist;
     }
     if (o.headless) {
         CloseOnSignals();
@@ -343,6 +345,8 @@ int RunGame(int argc, char** argv) {
 
     Stack st;
     st.prefs = ReadSettings(o);
+    // --assist turns it on whatever the file says; a headless run reads a file only if named.
+    mo.assist = o.assist || st.prefs.assist;
     mo.language = ChooseLanguage(o.language, st.prefs.language, o.headless, std::getenv);
     std::future<PictureSet> pictures = StartReadingPictures(mo);
     ChooseBackend(o, st, mo);

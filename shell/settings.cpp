@@ -114,6 +114,7 @@ std::string ReadLine(std::string_view key, std::string_view value, Settings& s,
     if (k == "fullscreen") return flag(s.fullscreen);
     if (k == "integer_scaling") return flag(s.integerScaling);
     if (k == "pause_on_focus_loss") return flag(s.pauseOnFocusLoss);
+    if (k == "assist") return flag(s.assist);
     if (k == "music_volume") return number(s.musicVolume, 0, 100, "a number");
     if (k == "effects_volume") return number(s.effectsVolume, 0, 100, "a number");
     if (k == "language") {

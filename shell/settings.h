@@ -22,6 +22,7 @@ struct Settings {
     bool pauseOnFocusLoss = true;
     KeyBindings keys;  // the arrows and Space unless the file binds others
     LanguageAsked language;
+    bool assist = false;  // the game speeds up half as fast, as --assist
 
     bool operator==(const Settings&) const = default;
 };
@@ -38,6 +39,7 @@ inline constexpr std::string_view kSettingNames[] = {
     "right",
     "jump",
     "language",
+    "assist",
 };
 
 // A file this large is not a settings file; it is refused unread.

@@ -200,10 +200,11 @@ void Trace::Attach(Man& m) {
     };
 
     Chain(m.hooks.onLoad, [this, &m] {
-        Emit(Json("load")
-                 .Int("BestDist", m.v.BestDist)
-                 .Ints("HiSlots", m.v.HiSlots, kHiSlots)
-                 .Done());
+        Json load("load");
+        load.Int("BestDist", m.v.BestDist).Ints("HiSlots", m.v.HiSlots, kHiSlots);
+        // Only an assisted run says so, so the trace of the designed game stays as it was.
+        if (m.Assisted()) load.Int("assist", 1);
+        Emit(load.Done());
     });
     Chain(m.hooks.onStart, [this, &m, now] {
         frameOfGame_ = 0;
