@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/key_names.h"
 #include "raster/pause_picture.h"
+#include "raster/placement.h"
 #include "xvfb_server.h"
 
 namespace zv::testing {
@@ -243,14 +244,34 @@ TEST_F(DesktopWindowTest, F11AndAltEnterToggleFullscreenAndTheOptionStartsThere)
         {"Alt+Enter from a window", false, XK_Return, true},
         {"F11 from fullscreen", true, XK_F11, false},
     };
+    // The X server has no window manager: what the window really covers is asked of it, and
+    // a full screen must show the whole picture at its largest whole scale.
+    const int sw = 1600, sh = 1000;
+    const Rect place = PicturePlace(sw, sh, true);
+    const Picture pattern = Pattern();
+    const int scale = place.w / kW;
+    auto showsWhole = [&](const Picture& p) {
+        if (p.width != sw || p.height != sh) return false;
+        for (const auto& [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}}) {
+            if (p.At(place.x + x * scale + 1, place.y + y * scale + 1) != pattern.At(x, y)) {
+                return false;
+            }
+        }
+        return p.At(place.x - 1, place.y) == kBlack;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         win = 0;
         Open(SdlOptions{.scale = 1, .fullscreen = c.startFull});
-        auto full = [] {
-            return (SDL_GetWindowFlags(TheSdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                   SDL_WINDOW_FULLSCREEN_DESKTOP;
+        auto full = [&] {
+            XWindowAttributes a;
+            return XGetWindowAttributes(server->D(), win, &a) != 0 && a.width == sw &&
+                   a.height == sh;
         };
+        for (int i = 0; i < 100 && full() != c.startFull; ++i) {
+            be->PollClose();
+            std::this_thread::sleep_for(10ms);
+        }
         EXPECT_EQ(full(), c.startFull);
         Focus();
         for (const bool expect : {!c.startFull, c.startFull}) {
@@ -260,6 +281,16 @@ TEST_F(DesktopWindowTest, F11AndAltEnterToggleFullscreenAndTheOptionStartsThere)
                 std::this_thread::sleep_for(10ms);
             }
             EXPECT_EQ(full(), expect);
+            Picture again = Pattern();
+            be->Present(again);
+            if (expect) {
+                EXPECT_TRUE(PumpUntil(showsWhole))
+                    << "the full screen does not show the whole picture";
+            } else {
+                EXPECT_TRUE(PumpUntil([](const Picture& p) {
+                    return p.width == kW && p.height == kH;
+                })) << "the window is not back at its size";
+            }
         }
         be.reset();
     }

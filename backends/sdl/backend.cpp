@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "backends/sdl/bare_x_fullscreen.h"
 #include "backends/sdl/desktop_video.h"
 #include "backends/sdl/environment.h"
 #include "backends/sdl/screenshot.h"
@@ -76,6 +77,10 @@ class SdlBackend : public Backend {
         }
         // Smaller than the picture it could show no whole scale of it.
         SDL_SetWindowMinimumSize(window_, kClientWidth, kClientHeight);
+        if (fullscreen_ && !ManagerTakesFullscreen(window_)) {
+            SDL_SetWindowFullscreen(window_, 0);
+            bare_.Enter(window_);
+        }
         picture_ = std::make_unique<WindowPicture>(window_, options.integerScaling);
     }
 
@@ -221,7 +226,17 @@ class SdlBackend : public Backend {
         if (toggleFullscreen_) {
             toggleFullscreen_ = false;
             fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (bare_.On() || (fullscreen_ && !ManagerTakesFullscreen(window_))) {
+                // SDL's request would go unanswered and the picture be cut at the window.
+                SDL_SetWindowFullscreen(window_, 0);
+                if (fullscreen_) {
+                    bare_.Enter(window_);
+                } else {
+                    bare_.Leave(window_);
+                }
+            } else {
+                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            }
             needsRedraw_ = true;
         }
         if (screenshotAsked_) {
@@ -282,6 +297,7 @@ class SdlBackend : public Backend {
     bool needsRedraw_ = false;
     bool toggleFullscreen_ = false;
     bool fullscreen_ = false;
+    BareFullscreen bare_;  // fullscreen where no window manager would give it
     bool screenshotAsked_ = false;
     Picture shown_;   // the last picture the game presented
     Picture paused_;  // what the pause shows instead
