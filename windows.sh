@@ -2,27 +2,30 @@
 # SPDX-FileCopyrightText: 2026 the Zorvath developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 
-# Builds the game for 64-bit Windows on Debian: installs MinGW-w64, NSIS and FluidSynth
-# (apt-get, with sudo when you are not root), cross-builds Release into build-windows/ and
-# packs into out/ the zip (zorvath-VERSION/ with zorvath.exe, data/, README.txt and COPYING)
-# and the installer zorvath-VERSION-setup.exe. The last line names the zip.
+# Builds the game for 64-bit Windows on Debian: installs MinGW-w64, NSIS, FluidSynth and
+# oggenc (apt-get, with sudo when you are not root), cross-builds Release into build-windows/
+# and packs into out/ the zip (zorvath-VERSION/ with zorvath.exe, data/, README.txt and
+# COPYING) and the installer zorvath-VERSION-setup.exe. The last line names the zip.
+# ZORVATH_WINDOWS_BUILD=DIR builds in DIR instead and packs into DIR/out/.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/apt-install.sh g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 \
-    nsis fluidsynth timgm6mb-soundfont libstb-dev zip cmake
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "${JOBS:-$(nproc)}"
+    nsis fluidsynth timgm6mb-soundfont vorbis-tools libstb-dev zip cmake
+build="${ZORVATH_WINDOWS_BUILD:-build-windows}"
+out="$PWD/out"
+[ "$build" = build-windows ] || out="$(mkdir -p "$build" && cd "$build" && pwd)/out"
+cmake --preset windows -B "$build" >/dev/null
+cmake --build "$build" --target zorvath -j "${JOBS:-$(nproc)}"
 
 # The version the build gave the program's resources.
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)"
-[ -n "$version" ] || { echo "windows.sh: build-windows/CMakeCache.txt names no version" >&2; exit 1; }
-out="$PWD/out"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+[ -n "$version" ] || { echo "windows.sh: $build/CMakeCache.txt names no version" >&2; exit 1; }
 work="$out/windows"
 stage="$work/zorvath-$version"
 rm -rf "$work"
 mkdir -p "$stage"
-cp build-windows/zorvath.exe "$stage/"
-cp -r build-windows/data "$stage/data"
+cp "$build/zorvath.exe" "$stage/"
+cp -r "$build/data" "$stage/data"
 # Windows' own editors want CRLF line ends.
 sed 's/$/\r/' desktop/windows/README.txt >"$stage/README.txt"
 sed 's/$/\r/' COPYING >"$stage/COPYING"
@@ -58,7 +61,7 @@ files="$work/files.nsh"
 } >"$files"
 setup="$out/zorvath-$version-setup.exe"
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" \
-    -DICON="$PWD/build-windows/zorvath.ico" -DSIZE_KB="$(du -sk "$stage" | cut -f1)" \
+    -DICON="$(cd "$build" && pwd)/zorvath.ico" -DSIZE_KB="$(du -sk "$stage" | cut -f1)" \
     -DOUTFILE="$setup" desktop/windows/zorvath.nsi
 echo "$setup"
 echo "$zip"

@@ -14,7 +14,7 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32
 zorvath_layer(zorvath_backend_win32 DIR backends/win32 LINKS zorvath_mixer zorvath_platform)
 target_link_libraries(zorvath_backend_win32 PUBLIC user32 gdi32 winmm shell32 ole32 uuid)
 # Debian's libstb-dev writes the screenshots' PNG files; only its folder, not the host's
-# whole include tree.
+# whole include tree (the folder the mixer's decoder was found in, CMakeLists.txt).
 find_path(ZORVATH_STB_DIR stb_image_write.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 target_include_directories(zorvath_backend_win32 PRIVATE ${ZORVATH_STB_DIR})
 # The contract's free functions (key names, folders, WAV checks, file calls) come from here.
@@ -35,30 +35,42 @@ add_executable(zorvath WIN32 shell/main.cpp)
 target_link_libraries(zorvath PRIVATE zorvath_shell)
 target_link_options(zorvath PRIVATE -static -static-libgcc -static-libstdc++ -s)
 # The tunes as the page has them: rendered on the build's host with FluidSynth, the same
-# soundfont and the same settings, but kept as WAV, so the program never needs a synth.
+# soundfont and the same settings, at the mixer's rate, then encoded as Ogg Vorbis for the
+# mixer to decode (a tenth of the WAV's size), so the program never needs a synth. oggenc's
+# output lasts exactly as long as the rendering and starts on its first sample; a fixed
+# serial number keeps the files the same from build to build.
 find_program(ZORVATH_FLUIDSYNTH fluidsynth NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(ZORVATH_OGGENC oggenc NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(ZORVATH_SOUNDFONT_FILE "/usr/share/sounds/sf2/TimGM6mb.sf2" CACHE FILEPATH
     "The General MIDI soundfont the tunes are rendered with")
 if(NOT EXISTS "${ZORVATH_SOUNDFONT_FILE}")
     message(FATAL_ERROR "no soundfont at ${ZORVATH_SOUNDFONT_FILE} (Debian: timgm6mb-soundfont)")
 endif()
+# Quality 5 (about 160 kbit/s) keeps the soundfont's instruments clean.
+set(ZORVATH_TUNE_QUALITY 5)
 set(ZORVATH_TUNES)
 foreach(tune opening VamoM)
-    set(out ${CMAKE_BINARY_DIR}/tunes/${tune}.wav)
+    set(wav ${CMAKE_BINARY_DIR}/tunes/${tune}.wav)
+    set(out ${CMAKE_BINARY_DIR}/tunes/${tune}.ogg)
     add_custom_command(OUTPUT ${out}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tunes
         COMMAND ${ZORVATH_FLUIDSYNTH} -ni -q -r 44100 -g 0.5 -o synth.polyphony=64
-                -F ${out} ${ZORVATH_SOUNDFONT_FILE} ${CMAKE_SOURCE_DIR}/assets/${tune}.mid
+                -F ${wav} ${ZORVATH_SOUNDFONT_FILE} ${CMAKE_SOURCE_DIR}/assets/${tune}.mid
+        COMMAND ${ZORVATH_OGGENC} --quiet --quality ${ZORVATH_TUNE_QUALITY} --serial 1
+                -o ${out} ${wav}
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${wav}
         DEPENDS ${CMAKE_SOURCE_DIR}/assets/${tune}.mid
-        COMMENT "Rendering ${tune}.mid to ${tune}.wav")
+        COMMENT "Rendering ${tune}.mid to ${tune}.ogg")
     list(APPEND ZORVATH_TUNES ${out})
 endforeach()
 # Beside the program as in the zip: data/ holds the pictures, the sounds and the tunes. Made
-# at every build, so a changed picture or tune reaches it without the program relinking.
+# anew at every build, so a changed picture or tune reaches it without the program relinking
+# and nothing an earlier build put there (its WAV tunes) is packed.
 add_custom_target(zorvath_data
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/data
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets
             ${CMAKE_BINARY_DIR}/data
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZORVATH_TUNES} ${CMAKE_BINARY_DIR}/data
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZORVATH_TUNES} ${CMAKE_BINARY_DIR}/data
     DEPENDS ${ZORVATH_TUNES})
 add_dependencies(zorvath zorvath_data)
 

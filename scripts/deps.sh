@@ -8,7 +8,7 @@
 set -euo pipefail
 play=(
     build-essential cmake pkg-config
-    libsdl2-dev libsdl2-image-dev libfluidsynth-dev timgm6mb-soundfont
+    libsdl2-dev libsdl2-image-dev libfluidsynth-dev libstb-dev timgm6mb-soundfont
 )
 case "${1:-}" in
     "") packages=("${play[@]}") ;;

@@ -10,15 +10,16 @@
 # goes on inside the system's own loops (a drag of the frame, the window menu), and the
 # installer installs, runs and uninstalls cleanly. The program is a windowed one whose lines
 # still reach a pipe. Says in one line that the Windows tests are skipped when Wine or MinGW
-# cannot be had.
+# cannot be had. ZORVATH_WINDOWS_BUILD=DIR tests the build windows.sh makes in DIR instead of
+# build-windows/.
 #   scripts/windows-test.sh ZORVATH
 set -euo pipefail
 trap 'echo "windows-test.sh: the check at line $LINENO failed" >&2' ERR
 linux="${1:?usage: windows-test.sh ZORVATH}"
 cd "$(dirname "$0")/.."
 if ! scripts/apt-install.sh g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 nsis googletest \
-    xvfb >/dev/null 2>&1; then
-    echo "windows-test.sh: the Windows tests are skipped: MinGW-w64, Wine, NSIS, googletest or Xvfb cannot be installed here"
+    xvfb vorbis-tools >/dev/null 2>&1; then
+    echo "windows-test.sh: the Windows tests are skipped: MinGW-w64, Wine, NSIS, googletest, Xvfb or oggenc cannot be installed here"
     exit 0
 fi
 wine=/usr/lib/wine/wine64
@@ -26,10 +27,25 @@ wineserver=/usr/lib/wine/wineserver
 window_test="$(dirname "$linux")/tests/test_wine_window"
 [ -x "$window_test" ] || { echo "windows-test.sh: $window_test is not built" >&2; exit 1; }
 started=$SECONDS
+export ZORVATH_WINDOWS_BUILD="${ZORVATH_WINDOWS_BUILD:-build-windows}"
+build="$ZORVATH_WINDOWS_BUILD"
 packed="$(./windows.sh | tail -2)"
 setup="$(head -1 <<<"$packed")"
 zip="$(tail -1 <<<"$packed")"
-exe="$PWD/build-windows/zorvath.exe"
+exe="$(cd "$build" && pwd)/zorvath.exe"
+# The zip carries the tunes as Ogg Vorbis, not the WAV renderings they are encoded from, and
+# stays within 5 MB.
+listing="$(unzip -Z1 "$zip")"
+for tune in opening VamoM; do
+    grep -qx "zorvath-[0-9.]*/data/$tune\.ogg" <<<"$listing" ||
+        { echo "windows-test.sh: $zip holds no data/$tune.ogg" >&2; exit 1; }
+done
+if grep -qE '/data/(opening|VamoM)\.wav$' <<<"$listing"; then
+    echo "windows-test.sh: $zip holds a tune as WAV" >&2
+    exit 1
+fi
+[ "$(stat -c %s "$zip")" -le 5000000 ] ||
+    { echo "windows-test.sh: $zip is $(stat -c %s "$zip") bytes, over 5 MB" >&2; exit 1; }
 work="$(mktemp -d)"
 xvfb=
 trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; "$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
@@ -78,7 +94,7 @@ cmp "$work/linux/Pelto.HDat" "$work/windows/Pelto.HDat"
 home="$WINEPREFIX/drive_c/users/Zoë"
 [ -d "$home/AppData/Roaming" ] || { echo "windows-test.sh: Wine made no user folder Zoë" >&2; exit 1; }
 mkdir -p "$work/ゆき"
-cp -r "$exe" build-windows/data "$work/ゆき/"
+cp -r "$exe" "$build/data" "$work/ゆき/"
 "$wine" "$work/ゆき/zorvath.exe" --headless --games 3 --input random:5 --seed 5 \
     --data-dir 'C:\users\Zoë\AppData\Roaming\Zorvath' --trace "$work/utf8.jsonl" 2>/dev/null
 "$linux" --headless --games 3 --input random:5 --seed 5 --data-dir "$work/linux-utf8" \
@@ -116,11 +132,11 @@ grep -q "it is a folder, not a regular file" "$work/fault-windows.txt"
 # The sound, from the data folder in ゆき: with Wine's drivers turned off there is no device
 # and play is silent; on ALSA's null device the mixer is fed. A waiting effect waits as long
 # either way.
-cmake --build build-windows -j "${JOBS:-$(nproc)}" --target test_win32_audio test_win32_window >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target test_win32_audio test_win32_window >/dev/null
 audio() {
     local log="$work/audio-$1.txt"
     shift
-    if ! env "$@" "$wine" build-windows/test_win32_audio.exe "$work/ゆき/data" >"$log" 2>&1; then
+    if ! env "$@" "$wine" "$build/test_win32_audio.exe" "$work/ゆき/data" >"$log" 2>&1; then
         cat "$log" >&2
         exit 1
     fi
@@ -140,7 +156,7 @@ grep -q "playing on Wine's default device" "$work/audio-null.txt"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if ! DISPLAY=":$(cat "$work/display")" "$wine" build-windows/test_win32_window.exe \
+if ! DISPLAY=":$(cat "$work/display")" "$wine" "$build/test_win32_window.exe" \
     >"$work/win32-window.txt" 2>&1; then
     cat "$work/win32-window.txt" >&2
     exit 1

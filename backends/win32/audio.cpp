@@ -3,9 +3,9 @@
 
 // Sound through waveOut: a few short blocks queued on the device, each filled again by the
 // game's mixer on a thread of ours as soon as the device hands it back; the tunes stream from
-// their renderings. waveOut is in winmm,
-// which the clock needs anyway, and wants no COM; one stream of 16-bit stereo is all the
-// mixer makes, so XAudio2's voices would buy nothing.
+// their Ogg Vorbis renderings, decoded a block at a time. waveOut is in winmm, which the clock
+// needs anyway, and wants no COM; one stream of 16-bit stereo is all the mixer makes, so
+// XAudio2's voices would buy nothing.
 #include "backends/win32/audio.h"
 
 #include <windows.h>
@@ -26,7 +26,7 @@
 #include "base/say.h"
 #include "base/utf8_path.h"
 #include "mixer/mixed_audio.h"
-#include "mixer/wav_tune.h"
+#include "mixer/ogg_tune.h"
 
 namespace zv {
 namespace {
@@ -121,7 +121,7 @@ class WaveOutAudio : public MixedAudio {
             MixerUsed().StopMusic();
             return false;
         }
-        MixerUsed().StreamMusic(WavTune::Play(playing_));
+        MixerUsed().StreamMusic(OggTune::Play(playing_));
         return true;
     }
 
@@ -157,15 +157,15 @@ class WaveOutAudio : public MixedAudio {
 
     // A tune is its rendering, read once. No MIDI file means no music, silently, as on
     // Linux; a MIDI file whose rendering is missing or refused is said once.
-    std::shared_ptr<const WavTune> TuneOf(const std::string& midiPath) {
+    std::shared_ptr<const OggTune> TuneOf(const std::string& midiPath) {
         const std::string path = RenderedTunePath(midiPath);
         auto it = tunes_.find(path);
         if (it != tunes_.end()) return it->second;
-        std::shared_ptr<const WavTune>& tune = tunes_[path];
+        std::shared_ptr<const OggTune>& tune = tunes_[path];
         std::error_code ec;
         if (!std::filesystem::is_regular_file(PathOf(midiPath), ec)) return tune;
         std::string why;
-        tune = WavTune::Open(path, kRate, why);
+        tune = OggTune::Open(path, kRate, why);
         if (tune == nullptr) Say("zorvath: tune " + path + " " + why + "; the music stays silent");
         return tune;
     }
@@ -175,8 +175,8 @@ class WaveOutAudio : public MixedAudio {
     std::array<Block, kBlocks> blocks_;
     std::thread feeder_;
     std::atomic<bool> stop_{false};
-    std::map<std::string, std::shared_ptr<const WavTune>> tunes_;
-    std::shared_ptr<const WavTune> playing_;  // the opened tune
+    std::map<std::string, std::shared_ptr<const OggTune>> tunes_;
+    std::shared_ptr<const OggTune> playing_;  // the opened tune
 };
 
 }  // namespace
@@ -185,7 +185,7 @@ std::string RenderedTunePath(const std::string& midiPath) {
     const std::string_view mid = ".mid";
     const bool isMid = midiPath.size() >= mid.size() &&
                        midiPath.compare(midiPath.size() - mid.size(), mid.size(), mid) == 0;
-    return (isMid ? midiPath.substr(0, midiPath.size() - mid.size()) : midiPath) + ".wav";
+    return (isMid ? midiPath.substr(0, midiPath.size() - mid.size()) : midiPath) + ".ogg";
 }
 
 std::unique_ptr<Audio> MakeWin32Audio(Backend& backend, std::string& whySilent) {

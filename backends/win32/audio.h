@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Sound on Windows: one waveOut stream fed by the game's mixer, the effects from their WAV
-// files and the tunes from the WAV files rendered beside their MIDI files at build time.
+// files and the tunes from the Ogg Vorbis files rendered beside their MIDI files at build time.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@ namespace zv {
 // Sound on the system's default device; silent audio, with `whySilent` set to one line,
 // when there is none.
 std::unique_ptr<Audio> MakeWin32Audio(Backend& backend, std::string& whySilent);
-// The rendered tune that stands for a MIDI file: the same name ending in .wav.
+// The rendered tune that stands for a MIDI file: the same name ending in .ogg.
 std::string RenderedTunePath(const std::string& midiPath);
 
 }  // namespace zv

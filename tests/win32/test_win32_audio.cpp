@@ -3,7 +3,7 @@
 
 // The Windows sound, run under Wine by scripts/windows-test.sh with a copy of the build's
 // data folder in a folder named ゆき: on a device when Wine has one, else silent; the game's
-// timing is the same either way.
+// timing is the same either way; the tunes' Ogg renderings decode whole.
 //   test_win32_audio.exe DATA_DIR
 #include <gtest/gtest.h>
 
@@ -13,12 +13,14 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backends/headless/backend.h"
 #include "backends/win32/audio.h"
 #include "base/utf8_path.h"
 #include "mixer/mixed_audio.h"
 #include "mixer/mixer.h"
+#include "mixer/ogg_tune.h"
 #include "platform/audio.h"
 #include "sound/vamo.h"
 
@@ -133,10 +135,12 @@ TEST_F(Win32AudioTest, TheDevicePlaysEffectsAndTunes) {
 }
 
 // No tune, no wait and no hang for what cannot be played: no MIDI file, a folder, the
-// game's blank tune, a MIDI file without its rendering, a rendering that is no sound.
+// game's blank tune, a MIDI file without its rendering, a rendering that is no sound; no
+// effect from a file that is none.
 TEST_F(Win32AudioTest, WhatCannotBePlayedIsSilent) {
     std::ofstream(tmp / "unrendered.mid") << "MThd";
     std::ofstream(tmp / "broken.mid") << "MThd";
+    std::ofstream(tmp / "broken.ogg") << "OggS but not really an Ogg Vorbis file";
     std::ofstream(tmp / "broken.wav") << "RIFF but not really a wave file";
     for (const fs::path& p :
          {tmp / "missing.mid", tmp, tmp / " .mid", tmp / "unrendered.mid", tmp / "broken.mid"}) {
@@ -159,18 +163,42 @@ TEST_F(Win32AudioTest, WhatCannotBePlayedIsSilent) {
     }
 }
 
-TEST(RenderedTunePath, IsTheMidiFilesNameEndingInWav) {
+TEST(RenderedTunePath, IsTheMidiFilesNameEndingInOgg) {
     const struct {
         const char* midi;
-        const char* wav;
+        const char* ogg;
     } cases[] = {
-        {"data\\opening.mid", "data\\opening.wav"},
-        {"C:/ゆき/data/VamoM.mid", "C:/ゆき/data/VamoM.wav"},
-        {"data\\ .mid", "data\\ .wav"},
-        {"tune", "tune.wav"},
-        {"tune.midi", "tune.midi.wav"},
+        {"data\\opening.mid", "data\\opening.ogg"},
+        {"C:/ゆき/data/VamoM.mid", "C:/ゆき/data/VamoM.ogg"},
+        {"data\\ .mid", "data\\ .ogg"},
+        {"tune", "tune.ogg"},
+        {"tune.midi", "tune.midi.ogg"},
     };
-    for (const auto& c : cases) EXPECT_EQ(RenderedTunePath(c.midi), c.wav) << c.midi;
+    for (const auto& c : cases) EXPECT_EQ(RenderedTunePath(c.midi), c.ogg) << c.midi;
+}
+
+// The renderings of the data folder, decoded here as the device would have them, a block at
+// a time: each gives every frame its last page promises, and lasts longer than the loop the
+// game restarts it at (game/man.cpp), so no play falls silent before its restart.
+TEST(RenderedTunes, DecodeToTheirLengthAndOutlastTheirLoop) {
+    constexpr int kRate = 44100;
+    const struct {
+        const char* name;
+        std::uint64_t loopMs;
+    } tunes[] = {{"opening", 45748}, {"VamoM", 38621}};
+    for (const auto& t : tunes) {
+        SCOPED_TRACE(t.name);
+        std::string why;
+        const std::shared_ptr<const OggTune> tune =
+            OggTune::Open(Data(std::string(t.name) + ".ogg"), kRate, why);
+        ASSERT_NE(tune, nullptr) << why;
+        EXPECT_GT(tune->Frames() * 1000 / kRate, t.loopMs);
+        Mixer::MusicStream play = OggTune::Play(tune);
+        std::vector<std::int16_t> block(2 * 1024);
+        std::uint64_t frames = 0;
+        for (std::size_t got = 0; (got = play(block.data(), 1024)) > 0;) frames += got;
+        EXPECT_EQ(frames, tune->Frames());
+    }
 }
 
 }  // namespace
