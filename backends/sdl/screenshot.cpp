@@ -18,6 +18,7 @@
 #include "base/say.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "platform/screenshot.h"
 
 namespace zv {
 namespace {
@@ -26,7 +27,6 @@ constexpr const char* kPicturesKey = "XDG_PICTURES_DIR=";
 // A real user-dirs.dirs is a few hundred bytes; the settings file has the same cap.
 constexpr std::size_t kLargestUserDirs = std::size_t{1} << 20;
 // Enough for a burst of F12 within one second; a folder that refuses them all is at fault.
-constexpr int kMostSuffixes = 1000;
 
 // SDL2_image's PNG writer, looked up in `library` when the first screenshot is taken: the
 // game's start then does not pay for loading it and the nine libraries it brings.
@@ -121,14 +121,6 @@ std::string ScreenshotDir() {
     return dir;
 }
 
-std::string ScreenshotName(const std::tm& when, int n) {
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &when);
-    std::string name = std::string("zorvath-") + stamp;
-    if (n > 1) name += "-" + std::to_string(n);
-    return name + ".png";
-}
-
 SavedShot SaveScreenshot(const Picture& picture, const std::string& dir, const std::tm& when,
                          const std::string& pngLibrary) {
     SavedShot shot;
@@ -151,7 +143,7 @@ SavedShot SaveScreenshot(const Picture& picture, const std::string& dir, const s
     }
     // "x": the file is made by this open or not at all, so nothing is ever written over.
     std::FILE* f = nullptr;
-    for (int n = 1; n <= kMostSuffixes && f == nullptr; ++n) {
+    for (int n = 1; n <= kMostScreenshotNames && f == nullptr; ++n) {
         shot.path = dir + "/" + ScreenshotName(when, n);
         f = std::fopen(shot.path.c_str(), "wbx");
         if (f == nullptr && errno != EEXIST) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/screenshot.h"
 #include "raster/picture.h"
 
 namespace zv {
@@ -20,10 +21,6 @@ std::string PicturesDirFrom(const std::string& userDirs, const std::string& home
 // A user-dirs.dirs that is there but is no regular file of at most 1 MiB, or cannot be read,
 // is named in one line on stderr and the default folder is used.
 std::string ScreenshotDir();
-
-// zorvath-YYYY-MM-DD-HHMMSS.png for `when`; the n-th name of the same second, n > 1, ends
-// in -n before the extension.
-std::string ScreenshotName(const std::tm& when, int n = 1);
 
 struct SavedShot {
     std::string path;  // the file written, or the one that could not be

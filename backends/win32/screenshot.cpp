@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backends/win32/wide.h"
+#include "platform/screenshot.h"
 
 // Debian's libstb-dev: the writer is compiled here, into this file alone.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -71,13 +72,9 @@ std::string SaveWin32Screenshot(const Picture& picture, bool& failed) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_s(&local, &now);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
     // A name that is taken is never written over; the next suffix is tried.
-    for (int n = 1; n < 100; ++n) {
-        std::wstring name = dir + L"\\zorvath-" + Wide(stamp);
-        if (n > 1) name += L"-" + std::to_wstring(n);
-        name += L".png";
+    for (int n = 1; n <= kMostScreenshotNames; ++n) {
+        const std::wstring name = dir + L"\\" + Wide(ScreenshotName(local, n));
         HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
