@@ -105,6 +105,20 @@ while IFS= read -r dir; do
 done < <(find . -path ./build\* -prune -o -path ./tests -prune -o -path ./tools -prune \
     -o -path ./bench -prune -o -path ./node_modules -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) \
     -printf '%h\n' | sort -u)
+# A name shared by two folders is one thing: a contract of platform/ and the backends that
+# fulfil it. Anything else would leave a reader, and the include trees, to guess.
+while read -r name folders; do
+    others="$(tr ' ' '\n' <<<"$folders" | grep -vE '^(platform|backends/[a-z0-9_]+)$' || true)"
+    [[ " $folders " == *" platform "* && -z "$others" ]] ||
+        complain "$name.*: a name in more than one folder ($folders) for different things"
+done < <(for folder in "${!may[@]}"; do
+    for f in "$folder"/*.h "$folder"/*.cpp; do
+        [ -f "$f" ] || continue
+        b="$(basename "$f")"
+        echo "${b%.*} $folder"
+    done
+done | sort -u | awk '{ n[$1]++; f[$1] = f[$1] " " $2 } END { for (k in n) if (n[k] > 1) print k f[k] }')
+
 # The map for newcomers says the same: each row of docs/design.md's table names the folders
 # its folder may include (the shell's row says "everything").
 while IFS='|' read -r _ folder _ allowed _; do
