@@ -20,9 +20,9 @@ namespace zv {
 class OggTune {
    public:
     // Null when the file cannot be read or is refused; `why` then says which, to follow the
-    // file's name, in WavTune's words where the cause is the same ("cannot be read (...)",
-    // "is refused: not a sound the game can read (its data is cut short)"). The tunes are
-    // rendered at the mixer's rate, so a file of another rate is refused, not resampled.
+    // file's name, in the words a refused WAV effect gets where the cause is the same ("cannot be
+    // read (...)", "is refused: not a sound the game can read (its data is cut short)"). The tunes
+    // are rendered at the mixer's rate, so a file of another rate is refused, not resampled.
     static std::shared_ptr<const OggTune> Open(const std::string& path, int rate, std::string& why);
     // A play from the first frame. Only one play of a tune may sound at a time (the mixer's
     // one music); a file that gives out under it before its length ends the tune, with one

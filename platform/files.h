@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Zorvath developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Files the game makes and replaces whole, through the operating system's own calls; the
-// record code decides the names, the backend does the work.
+// The files the game reads and makes, through the operating system's own calls: reads that
+// never wait on a pipe, files made anew and put in place whole, the record's folder lock.
+// The callers decide the names, the backends do the work.
 #pragma once
 #include <chrono>
 #include <cstdint>

@@ -231,11 +231,9 @@ bool BestDistanceFile::HISAVE(GameRecord& v, Rng& rng, const std::function<void(
         // A close asked for while another holds the folder ends the run, the record as it was.
         if (closed) return false;
         held = lock->TimedOut();
-    }
-    if (!held) {
         i32 saved[kHiSlots] = {};
         saved[kRealSlot] = std::numeric_limits<i32>::min();
-        if (!t.file.empty() && !unreadable_ && !ReadSlots(t.file, saved)) {
+        if (!held && !ReadSlots(t.file, saved)) {
             const std::int64_t theirs = std::int64_t{saved[kRealSlot]} - kOffset;
             if (theirs > v.BestDist) v.BestDist = static_cast<i32>(theirs);
         }

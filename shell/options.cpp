@@ -47,6 +47,20 @@ struct NamedFile {
     std::string path;
 };
 
+// What the run writes: the trace and the recording, then the pictures, each of its own name.
+std::vector<NamedFile> OutputsOf(const Options& o) {
+    std::vector<NamedFile> outputs;
+    if (!o.trace.empty()) outputs.push_back({"--trace", o.trace});
+    if (!o.record.empty()) outputs.push_back({"--record", o.record});
+    if (!o.shotDir.empty()) {
+        for (const int frame : std::set<int>(o.shotAt.begin(), o.shotAt.end())) {
+            const auto n = static_cast<std::uint64_t>(frame);
+            outputs.push_back({"--shot-at", TextOf(PathOf(o.shotDir) / ShotName(n))});
+        }
+    }
+    return outputs;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -118,28 +132,17 @@ std::string ShotName(std::uint64_t frame) {
     return name;
 }
 
-void CheckOutputs(const Options& o, const std::vector<KeptFile>& kept) {
-    std::vector<NamedFile> inputs, outputs;
+void CheckOutputs(const Options& o) {
+    std::vector<NamedFile> inputs;
     if (!o.replay.empty()) inputs.push_back({"--replay", o.replay});
     if (!o.input.empty() && o.input.rfind("random:", 0) != 0) {
         inputs.push_back({"--input", o.input});
     }
     if (!o.settings.empty()) inputs.push_back({"--settings", o.settings});
-    if (!o.trace.empty()) outputs.push_back({"--trace", o.trace});
-    if (!o.record.empty()) outputs.push_back({"--record", o.record});
-    const std::size_t files = outputs.size();  // the pictures follow, each of its own name
-    if (!o.shotDir.empty()) {
-        for (const int frame : std::set<int>(o.shotAt.begin(), o.shotAt.end())) {
-            const auto n = static_cast<std::uint64_t>(frame);
-            outputs.push_back({"--shot-at", TextOf(PathOf(o.shotDir) / ShotName(n))});
-        }
-    }
+    const std::vector<NamedFile> outputs = OutputsOf(o);
+    const std::size_t files = (o.trace.empty() ? 0 : 1) + (o.record.empty() ? 0 : 1);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const NamedFile& out = outputs[i];
-        for (const KeptFile& k : kept) {
-            if (k.path.empty() || !SameFile(out.path, k.path)) continue;
-            throw UsageError(out.option + " names " + k.what + " (" + k.path + "); choose another");
-        }
         for (const NamedFile& in : inputs) {
             if (!SameFile(out.path, in.path)) continue;
             throw UsageError(out.option + " " + out.path + " and " + in.option + " " + in.path +
@@ -149,6 +152,15 @@ void CheckOutputs(const Options& o, const std::vector<KeptFile>& kept) {
             if (!SameFile(out.path, outputs[j].path)) continue;
             throw UsageError(outputs[j].option + " " + outputs[j].path + " and " + out.option +
                              " " + out.path + " name the same file: both would write it");
+        }
+    }
+}
+
+void CheckKeptFiles(const Options& o, const std::vector<KeptFile>& kept) {
+    for (const NamedFile& out : OutputsOf(o)) {
+        for (const KeptFile& k : kept) {
+            if (k.path.empty() || !SameFile(out.path, k.path)) continue;
+            throw UsageError(out.option + " names " + k.what + " (" + k.path + "); choose another");
         }
     }
 }

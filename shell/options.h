@@ -51,9 +51,11 @@ struct KeptFile {
 };
 
 // Throws UsageError when an output (--trace, --record, a picture of --shot-at) names the file
-// of an input (--input, --replay, --settings), of another output, or one of `kept`, by any
-// name: the run would destroy it.
-void CheckOutputs(const Options& o, const std::vector<KeptFile>& kept = {});
+// of an input (--input, --replay, --settings) or of another output, by any name: the run
+// would destroy it.
+void CheckOutputs(const Options& o);
+// The same for the player's own files, once the run knows where they are.
+void CheckKeptFiles(const Options& o, const std::vector<KeptFile>& kept);
 // The name of the picture --shot-at writes of frame `frame`, counted from 1.
 std::string ShotName(std::uint64_t frame);
 const char* Usage();

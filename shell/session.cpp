@@ -341,7 +341,7 @@ int RunGame(int argc, char** argv) {
     mo.dataDir = recordDir.empty() ? PrefDir() : "";
     mo.seed = o.seed;
     if (!o.dataDir.empty()) MakeFolder(o.dataDir, "the data folder");
-    CheckOutputs(o, PlayersFiles(mo, programDir));
+    CheckKeptFiles(o, PlayersFiles(mo, programDir));
 
     Stack st;
     st.prefs = ReadSettings(o);

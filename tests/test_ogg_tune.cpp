@@ -4,8 +4,8 @@
 // A tune played from its Ogg Vorbis file a block at a time, as the mixer asks: blocks of any
 // size give what one read of the whole gives, at every play from the first frame; it lasts as
 // long as its source and starts on its first sample; what cannot be played is refused, in
-// WavTune's words where the cause is the same; a file cut short or damaged under a play ends
-// the tune with one line; the mixer plays it to its end and lets it go.
+// the words of a refused WAV where the cause is the same; a file cut short or damaged under a play
+// ends the tune with one line; the mixer plays it to its end and lets it go.
 //
 // tests/fixtures/chord.ogg is Signal() below for 3 s, written as 16-bit stereo WAV at 44100 Hz
 // and encoded by `oggenc -q 2 --serial 1` (vorbis-tools 1.4.2): two pages of headers, then
